@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace checks {
+
+// Ends the run with the memory alert when the BIOS size differs from memoryKb.
+void CheckMemorySize(platform::Services& pc);
+
+// The blinking red memory alert; ends the run with status 6.
+[[noreturn]] void ReportMemoryChanged(platform::Services& pc);
+
+}  // namespace checks

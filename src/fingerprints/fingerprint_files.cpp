@@ -1,0 +1,2 @@
+#include "fingerprints/fingerprint_files.h"
+// Placeholder until the fingerprints subsystem lands.

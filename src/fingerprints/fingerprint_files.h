@@ -1,0 +1,57 @@
+#pragma once
+
+// The fingerprint and capture files: names, lengths and the bait slots.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fingerprints {
+
+// One protected hard-disk drive: its topDrive code, the debugger's drive
+// number and the base name of its capture and fingerprint files.
+struct DriveFiles {
+  std::int16_t code;
+  std::string_view driveDigit;
+  std::string_view baseName;
+};
+
+// Highest drive first: F:, E:, D:, C:.
+inline constexpr std::array<DriveFiles, 4> kDrives{{
+    {4, "5", "FBOOT"},
+    {3, "4", "EBOOT"},
+    {2, "3", "DBOOT"},
+    {1, "2", "CBOOT"},
+}};
+
+// The drive whose topDrive code is code; nullptr outside 1 to 4.
+const DriveFiles* DriveForCode(std::int16_t code);
+
+inline constexpr std::int16_t kBootSectorBytes = 512;
+inline constexpr std::int16_t kPartitionBytes = 1024;
+inline constexpr std::int16_t kProgramHeadBytes = 128;
+inline constexpr std::int16_t kSlotBytes = 32;
+inline constexpr std::int16_t kSlotFileBytes = 160;
+
+inline constexpr std::string_view kPartitionCapture = "PART.SEC";
+inline constexpr std::string_view kPartitionFingerprint = "PART.CHK";
+inline constexpr std::string_view kShellFingerprint = "COMMAND.CHK";
+inline constexpr std::string_view kOwnFingerprint = "BAITWARD.CHK";
+inline constexpr std::string_view kHeadSlotsFile = "FILECHK1.CHK";
+inline constexpr std::string_view kTailSlotsFile = "FILECHK2.CHK";
+inline constexpr std::string_view kShellName = "COMMAND.COM";
+inline constexpr std::string_view kOwnName = "BAITWARD.EXE";
+
+// homeDir + "\" + name.
+std::string HomePath(std::string_view name);
+
+// Slot entry (1 to 5) of a slot file's first 160 bytes: up to 32 bytes,
+// fewer or none when the file ends inside or before it.
+std::string_view Slot(std::string_view slotFile, int entry);
+
+// The first and last 32 bytes of a file's image (the whole image when shorter).
+std::string_view HeadImage(std::string_view image);
+std::string_view TailImage(std::string_view image);
+
+}  // namespace fingerprints

@@ -1,0 +1,44 @@
+#pragma once
+
+// The settings file FILELIST.INI and the global Settings record it fills.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace host {
+
+struct BaitEntry {
+  std::string name;
+  std::int16_t size = 0;
+};
+
+struct Settings {
+  std::string homeDir;
+  std::string shellDir;
+  std::int16_t topDrive = 0;
+  std::int16_t memoryKb = 0;
+  std::array<BaitEntry, 5> bait;
+};
+
+// The record of the whole run; empty texts and zeros until ReadSettings.
+extern Settings settings;
+
+// Clears the screen, then reads FILELIST.INI of the current directory into
+// settings; the last complete record counts. A failure ends the run.
+void ReadSettings(platform::Services& pc);
+
+// What parsing a settings file's bytes gives: the record and, when parsing
+// failed, the report's message ("Input past end of file", "Overflow").
+struct ParsedSettings {
+  Settings record;
+  std::string_view error;  // empty when the file read cleanly
+};
+
+// Parses the whole content of a settings file, records replacing earlier ones.
+ParsedSettings ParseSettings(std::string_view content);
+
+}  // namespace host

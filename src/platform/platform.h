@@ -1,0 +1,183 @@
+#pragma once
+
+// The seam between the portable core and the machine it runs on. Every
+// service answers the way DOS does: a result, or a DOS error code. The core
+// turns those codes into the messages of its error report; a platform never
+// ends the run on its own except through Exit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// DOS error codes, as interrupt 21h returns them in AX with carry set.
+using DosError = std::uint16_t;
+
+inline constexpr DosError kNoError = 0;
+inline constexpr DosError kInvalidFunction = 1;
+inline constexpr DosError kFileNotFound = 2;
+inline constexpr DosError kPathNotFound = 3;
+inline constexpr DosError kTooManyOpenFiles = 4;
+inline constexpr DosError kAccessDenied = 5;
+inline constexpr DosError kInvalidHandle = 6;
+inline constexpr DosError kInsufficientMemory = 8;
+inline constexpr DosError kBadFormat = 11;
+inline constexpr DosError kInvalidDrive = 15;
+inline constexpr DosError kNoMoreFiles = 18;
+inline constexpr DosError kWriteProtected = 19;
+inline constexpr DosError kDriveNotReady = 21;
+inline constexpr DosError kCrcError = 23;
+inline constexpr DosError kSeekError = 25;
+inline constexpr DosError kUnknownMedia = 26;
+inline constexpr DosError kSectorNotFound = 27;
+inline constexpr DosError kWriteFault = 29;
+inline constexpr DosError kReadFault = 30;
+inline constexpr DosError kGeneralFailure = 31;
+inline constexpr DosError kSharingViolation = 32;
+inline constexpr DosError kLockViolation = 33;
+
+// A value or the DOS error code that refused it.
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = kNoError;
+
+  bool ok() const { return error == kNoError; }
+};
+
+using Handle = std::uint16_t;
+
+// Access codes of interrupt 21h AH=3Dh, compatibility sharing mode.
+enum class Access : std::uint8_t { kRead = 0, kWrite = 1 };
+
+// Origins of interrupt 21h AH=42h.
+enum class SeekOrigin : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+// DOS file attribute bits.
+inline constexpr std::uint8_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint8_t kAttributeHidden = 0x02;
+inline constexpr std::uint8_t kAttributeSystem = 0x04;
+inline constexpr std::uint8_t kAttributeDirectory = 0x10;
+inline constexpr std::uint8_t kAttributeArchive = 0x20;
+
+// One directory entry found by FindFirst/FindNext.
+struct FoundFile {
+  std::string name;  // as DOS shows it, without the directory
+  std::uint8_t attributes = 0;
+  std::uint32_t size = 0;
+};
+
+// One cell of the 80x25 text screen: a code page 437 character and the PC
+// text attribute (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+};
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// A key as interrupt 16h AH=00h returns it: the scan code in the high byte,
+// the character (0 for a key without one) in the low byte.
+using KeyCode = std::uint16_t;
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // Files (interrupt 21h). Paths are DOS paths; the core has checked their
+  // names before they reach here.
+
+  // Opens an existing file (AH=3Dh) with the given access, compatibility mode.
+  virtual DosResult<Handle> Open(std::string_view path, Access access) = 0;
+  // Creates a file with the normal attribute, or cuts an existing one to
+  // length 0, and opens it for reading and writing (AH=3Ch).
+  virtual DosResult<Handle> Create(std::string_view path) = 0;
+  // Reads up to count bytes at the file position (AH=3Fh); returns how many.
+  virtual DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) = 0;
+  // Writes count bytes at the file position (AH=40h); returns how many.
+  virtual DosResult<std::uint16_t> Write(Handle handle, const char* bytes,
+                                         std::uint16_t count) = 0;
+  // Moves the file position (AH=42h); returns the new position from the start.
+  virtual DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) = 0;
+  // Closes a handle (AH=3Eh).
+  virtual DosError Close(Handle handle) = 0;
+  // Deletes one file (AH=41h).
+  virtual DosError Delete(std::string_view path) = 0;
+  // Starts a directory search (AH=4Eh) for a pattern that may hold * and ?.
+  // Attributes 0 match ordinary files only. One search is kept at a time.
+  virtual DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) = 0;
+  // The next match of the search FindFirst began (AH=4Fh); kNoMoreFiles at its end.
+  virtual DosResult<FoundFile> FindNext() = 0;
+  // Sets the current directory of the drive the path names (AH=3Bh); the
+  // current drive never changes.
+  virtual DosError SetCurrentDirectory(std::string_view path) = 0;
+  // The current drive, 0 = A: (AH=19h).
+  virtual std::uint8_t CurrentDrive() = 0;
+  // Whether a drive exists, 0 = A: (IOCTL AX=4408h answers error 15 when not).
+  virtual bool DriveExists(std::uint8_t drive) = 0;
+  // The extended error code of the last failed call (AH=59h).
+  virtual DosError ExtendedError() = 0;
+
+  // Programs and the process.
+
+  // Loads and runs a program with a command tail (AX=4B00h) and the
+  // caller's environment, and waits for it; returns its exit code (AH=4Dh).
+  virtual DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) = 0;
+  // The value of the environment entry whose name is exactly name.
+  virtual std::optional<std::string> Environment(std::string_view name) = 0;
+  // The command tail the program was started with (PSP offset 80h).
+  virtual std::string CommandTail() = 0;
+  // Ends the process with an exit status (AH=4Ch), closing open files.
+  [[noreturn]] virtual void Exit(std::uint8_t status) = 0;
+
+  // Standard handles.
+
+  // Writes bytes to standard output (AH=40h on handle 1); redirection follows.
+  virtual void WriteStandardOutput(std::string_view bytes) = 0;
+  // Whether standard input / output was the console at start (IOCTL AX=4400h).
+  virtual bool StandardInputIsConsole() = 0;
+  virtual bool StandardOutputIsConsole() = 0;
+  // The next byte of standard input (AH=3Fh on handle 0); none at its end.
+  virtual std::optional<std::uint8_t> ReadStandardInput() = 0;
+
+  // The 80x25 text screen (video memory at B800:0000, cursor by interrupt
+  // 10h). Rows and columns count from 0 here.
+  virtual void PutCell(int row, int column, Cell cell) = 0;
+  virtual Cell GetCell(int row, int column) = 0;
+  virtual void SetCursor(int row, int column) = 0;
+  // The attribute of text that is not put into cells by the program: the
+  // error report, other programs' output and the prompt after the run.
+  virtual void SetTextAttribute(std::uint8_t attribute) = 0;
+
+  // The keyboard (interrupt 16h).
+
+  // Takes a waiting key without waiting (AH=01h, then AH=00h).
+  virtual std::optional<KeyCode> TakeKey() = 0;
+  // Waits for a key and takes it (AH=00h).
+  virtual KeyCode WaitKey() = 0;
+
+  // Time (the BIOS tick count at 0040:006Ch, 18.2 a second).
+
+  // Waits the given number of ticks, or less when a key is pressed while it
+  // waits; keys waiting before the call do not end it, and no key is taken.
+  virtual void WaitTicks(std::uint32_t ticks) = 0;
+
+  // The conventional memory size in KB (interrupt 12h).
+  virtual std::uint16_t ConventionalMemoryKb() = 0;
+
+  // Disks, for the capture tools; the checker itself never reads a sector.
+
+  // Reads count 512-byte logical sectors of a drive (0 = A:) from sector
+  // first into buffer (interrupt 25h).
+  virtual DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                      std::uint16_t count, char* buffer) = 0;
+  // Reads count sectors of a BIOS disk (80h = first hard disk) from absolute
+  // sector first, 0 being the master boot record (interrupt 13h, AH=02h).
+  virtual DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
+                                   char* buffer) = 0;
+};
+
+}  // namespace platform
