@@ -1,5 +1,109 @@
 #include "fingerprints/fingerprint_builder.h"
-// Placeholder until the fingerprints subsystem lands.
+
+#include <array>
+#include <string>
+
+#include "fingerprints/fingerprint_files.h"
+#include "fingerprints/sector_capture.h"
+#include "host/file_operations.h"
+#include "host/settings_file.h"
+
 namespace fingerprints {
-void BuildFingerprints(platform::Services&, std::string_view) {}
+namespace {
+
+// Copies the first count bytes of a source over the start of a fingerprint
+// file; an empty source leaves the fingerprint as it was.
+void CopyHead(platform::Services& pc, std::string_view source, std::int16_t count,
+              std::string_view fingerprint) {
+  const std::string image = host::ReadHead(pc, source, count);
+  host::WriteAt(pc, fingerprint, 1, image);
+}
+
+std::string WithExtension(std::string_view baseName, std::string_view extension) {
+  std::string name(baseName);
+  name += extension;
+  return name;
+}
+
+void CaptureDrive(platform::Services& pc, const DriveFiles& drive) {
+  CaptureBootSector(pc, drive.driveDigit, drive.baseName);
+  CopyHead(pc, HomePath(WithExtension(drive.baseName, ".SEC")), kBootSectorBytes,
+           HomePath(WithExtension(drive.baseName, ".CHK")));
+}
+
+void PartitionTableStep(platform::Services& pc) {
+  CapturePartitionTable(pc);
+  CopyHead(pc, HomePath(kPartitionCapture), kPartitionBytes, HomePath(kPartitionFingerprint));
+}
+
+// Walks topDrive down to C:, one capture per drive, and leaves it at 1; a
+// value that names no drive captures nothing and stays as it is.
+void BootSectorStep(platform::Services& pc) {
+  std::int16_t& topDrive = host::settings.topDrive;
+  for (const DriveFiles& drive : kDrives) {
+    if (topDrive == drive.code) {
+      CaptureDrive(pc, drive);
+      if (topDrive > 1) {
+        topDrive = static_cast<std::int16_t>(topDrive - 1);
+      }
+    }
+  }
+  PartitionTableStep(pc);
+}
+
+// The five slots in entry order, each at its own position; an empty image
+// leaves its slot as it was.
+void WriteSlots(platform::Services& pc, std::string_view path,
+                const std::array<std::string, 5>& images) {
+  for (std::size_t entry = 0; entry < images.size(); ++entry) {
+    host::WriteAt(pc, path, 1 + kSlotBytes * static_cast<std::int32_t>(entry), images[entry]);
+  }
+}
+
+void CommandProcessorStep(platform::Services& pc) {
+  std::string shell = host::settings.shellDir;
+  shell += '\\';
+  shell += kShellName;
+  CopyHead(pc, shell, kProgramHeadBytes, HomePath(kShellFingerprint));
+}
+
+void OwnExecutableStep(platform::Services& pc) {
+  CopyHead(pc, HomePath(kOwnName), kProgramHeadBytes, HomePath(kOwnFingerprint));
+}
+
+// Every bait file is read before either slot file is touched, so a bait
+// file that cannot be read leaves both slot files as they were. Only one
+// whole bait file is held at a time: the 16-bit build has little room.
+void BaitStep(platform::Services& pc) {
+  std::array<std::string, 5> heads;
+  std::array<std::string, 5> tails;
+  for (std::size_t entry = 0; entry < heads.size(); ++entry) {
+    const std::string file = host::ReadAll(pc, HomePath(host::settings.bait[entry].name));
+    heads[entry] = HeadImage(file);
+    tails[entry] = TailImage(file);
+  }
+  WriteSlots(pc, HomePath(kHeadSlotsFile), heads);
+  WriteSlots(pc, HomePath(kTailSlotsFile), tails);
+}
+
+}  // namespace
+
+void BuildFingerprints(platform::Services& pc, std::string_view selector) {
+  if (selector == "ALL") {
+    BootSectorStep(pc);
+    PartitionTableStep(pc);
+    CommandProcessorStep(pc);
+    OwnExecutableStep(pc);
+    BaitStep(pc);
+  } else if (selector == "BS") {
+    BootSectorStep(pc);
+  } else if (selector == "PT") {
+    PartitionTableStep(pc);
+  } else if (selector == "CO") {
+    CommandProcessorStep(pc);
+  } else if (selector == "CH") {
+    OwnExecutableStep(pc);
+  }
+}
+
 }  // namespace fingerprints

@@ -1,6 +1,115 @@
 #include "fingerprints/fingerprint_guard.h"
-// Placeholder until the fingerprints subsystem lands.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "driver/version_text.h"
+#include "fingerprints/fingerprint_builder.h"
+#include "fingerprints/fingerprint_files.h"
+#include "host/file_operations.h"
+#include "host/settings_file.h"
+
 namespace fingerprints {
-void EnsureFingerprints(platform::Services&) {}
-void ShowMissingWarning(platform::Services&) {}
+namespace {
+
+constexpr std::string_view kBootMessage = "Making Image Of The BOOT Sector";
+constexpr std::string_view kAllMessage = "Initialising Fingerprint Files";
+
+struct GuardedFile {
+  std::string_view name;
+  std::string_view message;
+  std::string_view selector;
+};
+
+// The files tested after the boot-sector walk, in the order they are tested.
+constexpr std::array<GuardedFile, 5> kOtherFiles{{
+    {kHeadSlotsFile, kAllMessage, "ALL"},
+    {kTailSlotsFile, kAllMessage, "ALL"},
+    {kPartitionFingerprint, "Making Image Of The PARTITION Table", "PT"},
+    {kShellFingerprint, "Making Image Of COMMAND.COM", "CO"},
+    {kOwnFingerprint, "Making Image Of BAITWARD.EXE", "CH"},
+}};
+
+struct WarningLine {
+  std::int16_t row;
+  std::int16_t foreground;
+  std::string_view text;
+};
+
+constexpr std::array<WarningLine, 6> kWarningLines{{
+    {3, 31, "!!! WARNING !!!"},
+    {5, 15, "One or more of the Fingerprint files are missing."},
+    {7, 15, "This could be caused by one or more of the reasons below:"},
+    {9, 15, "1. You are running BaitWard for the first time."},
+    {10, 15, "2. Something or someone has deleted the files.  "},
+    {12, 15, "Press ANY key to rebuild the Fingerprint files"},
+}};
+
+constexpr std::int16_t kWarningBackground = 4;
+
+void Rebuild(platform::Services& pc, std::string_view message, std::string_view selector) {
+  ShowMissingWarning(pc);
+  console::CentreLine(pc, message, 31, kWarningBackground, 17);
+  console::Pause(pc, 2);
+  BuildFingerprints(pc, selector);
+}
+
+bool Missing(platform::Services& pc, std::string_view name) {
+  return !host::FileExists(pc, HomePath(name));
+}
+
+}  // namespace
+
+void EnsureFingerprints(platform::Services& pc) {
+  std::int16_t& topDrive = host::settings.topDrive;
+  const std::int16_t savedTopDrive = topDrive;
+
+  // A "BS" rebuild covers the missing drive and every drive below it and
+  // leaves topDrive at 1, so lowering it once more ends the walk. A value
+  // that names no drive (0, negative, above 4) tests no boot-sector file.
+  while (const DriveFiles* drive = DriveForCode(topDrive)) {
+    std::string name(drive->baseName);
+    name += ".CHK";
+    if (Missing(pc, name)) {
+      Rebuild(pc, kBootMessage, "BS");
+    }
+    topDrive = static_cast<std::int16_t>(topDrive - 1);
+  }
+
+  for (const GuardedFile& file : kOtherFiles) {
+    if (Missing(pc, file.name)) {
+      Rebuild(pc, file.message, file.selector);
+    }
+  }
+
+  topDrive = savedTopDrive;
+  console::SetColours(pc, 15, 0);
+}
+
+void ShowMissingWarning(platform::Services& pc) {
+  console::SetColours(pc, 15, 0);
+  console::ClearScreen(pc);
+  for (int beep = 0; beep < 3; ++beep) {
+    console::Beep(pc);
+  }
+  console::DrawFrame(pc, 15, kWarningBackground, 1, 5, 70, 15, kWarningBackground);
+  console::CentreLine(pc, driver::versionText, 11, kWarningBackground, 1);
+  for (const WarningLine& line : kWarningLines) {
+    console::CentreLine(pc, line.text, line.foreground, kWarningBackground, line.row);
+  }
+
+  // Any key will do; it is taken and not looked at. A tick's wait between
+  // polls keeps the wait from spinning, and a key pressed meanwhile ends it.
+  while (console::PollKey(pc).empty()) {
+    pc.WaitTicks(1);
+  }
+
+  console::SetColours(pc, 15, 0);
+  console::ClearScreen(pc);
+}
+
 }  // namespace fingerprints
