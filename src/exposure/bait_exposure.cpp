@@ -1,5 +1,61 @@
 #include "exposure/bait_exposure.h"
-// Placeholder until the exposure subsystem lands.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "fingerprints/fingerprint_files.h"
+#include "host/command_runner.h"
+#include "host/error_report.h"
+#include "host/settings_file.h"
+
 namespace exposure {
-void ExposeBaitFiles(platform::Services&) {}
+namespace {
+
+// Characters the command processor would act on rather than pass on as part
+// of the program's name: redirection and pipes, the separators and escapes of
+// common command processors, variable expansion, the switch character, the
+// delimiters that end a program name, and quotes.
+constexpr std::string_view kCommandCharacters = "|<>&^%/\",;=+[]";
+
+bool IsCommandSafe(std::string_view program) {
+  for (const char byte : program) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code <= ' ' || code == 127 || kCommandCharacters.find(byte) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string BaitCommandLine(std::string_view name) {
+  std::string line = fingerprints::HomePath(name);
+  line += ">Nul";
+  return line;
+}
+
+}  // namespace
+
+void ExposeBaitFiles(platform::Services& pc) {
+  console::ClearScreen(pc);
+  console::SectionBanner(pc, "Exposing BAIT Files to Any Viruses in Memory ...");
+  // The names come from the settings file and go into command lines. One that
+  // the command processor would read as more than a program's name would run
+  // something other than the bait file that was checked, so no bait runs.
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    if (!IsCommandSafe(fingerprints::HomePath(bait.name))) {
+      host::Fail(pc, host::kBadFileName);
+    }
+  }
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    host::RunCommand(pc, BaitCommandLine(bait.name));
+  }
+  console::DrawFrame(pc, 15, 2, 7, 30, 15, 9, 2);
+  console::CentreLine(pc, "DONE ...", 15, 2, 8);
+  console::Pause(pc, 1);
+  console::SetColours(pc, 15, 0);
+}
+
 }  // namespace exposure

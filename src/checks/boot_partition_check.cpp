@@ -1,0 +1,88 @@
+#include "checks/boot_partition_check.h"
+
+#include <string>
+#include <string_view>
+
+#include "checks/change_alert.h"
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "fingerprints/fingerprint_files.h"
+#include "fingerprints/sector_capture.h"
+#include "host/file_operations.h"
+#include "host/settings_file.h"
+
+namespace checks {
+namespace {
+
+constexpr std::int16_t kBootRow = 5;
+constexpr std::int16_t kPartitionRow = 6;
+
+std::string WithExtension(std::string_view baseName, std::string_view extension) {
+  std::string name(baseName);
+  name += extension;
+  return name;
+}
+
+// " C:" for drive digit "2": the debugger counts A: as 0.
+std::string DriveLabel(std::string_view driveDigit) {
+  std::string label = " ";
+  label += static_cast<char>('A' + (driveDigit[0] - '0'));
+  label += ':';
+  return label;
+}
+
+// Captures one drive and shows its line on row 5, over the line of the drive
+// before it.
+void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive) {
+  fingerprints::CaptureBootSector(pc, drive.driveDigit, drive.baseName);
+  // Bare names: the current directory is the home directory.
+  const std::string live =
+      host::ReadHead(pc, WithExtension(drive.baseName, ".SEC"), fingerprints::kBootSectorBytes);
+  const std::string stored =
+      host::ReadHead(pc, WithExtension(drive.baseName, ".CHK"), fingerprints::kBootSectorBytes);
+  const std::string label = DriveLabel(drive.driveDigit);
+  std::string line;
+  if (live != stored) {
+    CountChange(pc, kBootSectorChanged);
+    line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
+  } else {
+    line = "BOOT SECTOR" + label + "              OK \xFB";
+  }
+  console::CentreLine(pc, line, 15, 0, kBootRow);
+}
+
+void ComparePartitionTable(platform::Services& pc) {
+  fingerprints::CapturePartitionTable(pc);
+  const std::string live =
+      host::ReadHead(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
+  const std::string stored =
+      host::ReadHead(pc, fingerprints::kPartitionFingerprint, fingerprints::kPartitionBytes);
+  std::string_view line = "PARTITION TABLE             OK \xFB";
+  if (live != stored) {
+    CountChange(pc, kPartitionTableChanged);
+    line = "! ERROR PARTITION TABLE CHANGED !";
+  }
+  console::CentreLine(pc, line, 15, 0, kPartitionRow);
+}
+
+}  // namespace
+
+void CheckBootAndPartition(platform::Services& pc) {
+  console::ClearScreen(pc);
+  console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
+  // topDrive is the walk's cursor. A value that names no drive (0, or one the
+  // settings reader let through outside 1 to 4) compares no boot sector.
+  std::int16_t& topDrive = host::settings.topDrive;
+  while (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(topDrive)) {
+    CompareDrive(pc, *drive);
+    topDrive = static_cast<std::int16_t>(drive->code - 1);
+  }
+  topDrive = 0;
+  ComparePartitionTable(pc);
+  if (changeCount != 0) {
+    ReportChange(pc);
+  }
+  console::Pause(pc, 1);
+}
+
+}  // namespace checks

@@ -1,0 +1,7 @@
+#include "checks/current_file.h"
+
+namespace checks {
+
+std::string currentFile;
+
+}  // namespace checks

@@ -1,0 +1,29 @@
+#include "checks/memory_check.h"
+
+#include <cstdint>
+
+#include "checks/change_alert.h"
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "host/command_runner.h"
+#include "host/settings_file.h"
+
+namespace checks {
+
+void CheckMemorySize(platform::Services& pc) {
+  const std::uint16_t size = pc.ConventionalMemoryKb();
+  // Both are 16-bit values: compare them bit for bit, sign aside.
+  if (size != static_cast<std::uint16_t>(host::settings.memoryKb)) {
+    ReportMemoryChanged(pc);
+  }
+}
+
+void ReportMemoryChanged(platform::Services& pc) {
+  // Drawn over whatever is on the screen, the guard's last line included.
+  console::DrawFrame(pc, 15, 4, 11, 11, 56, 13, 4);
+  console::CentreLine(pc, "! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !", 31, 4, 12);
+  console::Beep(pc);
+  host::ExitWith(pc, kMemorySizeChanged);
+}
+
+}  // namespace checks

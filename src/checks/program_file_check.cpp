@@ -1,0 +1,75 @@
+#include "checks/program_file_check.h"
+
+#include <string>
+#include <string_view>
+
+#include "checks/change_alert.h"
+#include "checks/current_file.h"
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "fingerprints/fingerprint_files.h"
+#include "host/command_runner.h"
+#include "host/file_operations.h"
+#include "host/settings_file.h"
+
+namespace checks {
+namespace {
+
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  path += '\\';
+  path += name;
+  return path;
+}
+
+// Compares the head of currentFile, found at livePath, with its fingerprint
+// and shows the result on row.
+void CompareHead(platform::Services& pc, std::string_view livePath,
+                 std::string_view fingerprintName, std::int16_t code, std::int16_t row) {
+  const std::string live = host::ReadHead(pc, livePath, fingerprints::kProgramHeadBytes);
+  const std::string stored =
+      host::ReadHead(pc, fingerprints::HomePath(fingerprintName), fingerprints::kProgramHeadBytes);
+  std::string line;
+  if (live != stored) {
+    CountChange(pc, code);
+    line = "! ERROR " + currentFile + " CHANGED !";
+  } else {
+    line = currentFile + "                 OK \xFB";
+  }
+  console::CentreLine(pc, line, 15, 0, row);
+}
+
+}  // namespace
+
+void CheckProgramFiles(platform::Services& pc) {
+  console::ClearScreen(pc);
+  console::SectionBanner(pc, "Checking COMMAND.COM and BAITWARD.EXE ...");
+  currentFile = fingerprints::kShellName;
+  const std::string shell = InDirectory(host::settings.shellDir, currentFile);
+  if (!host::FileExists(pc, shell)) {
+    ReportMissingShell(pc);
+  }
+  CompareHead(pc, shell, fingerprints::kShellFingerprint, kShellChanged, 5);
+  currentFile = fingerprints::kOwnName;
+  CompareHead(pc, fingerprints::HomePath(currentFile), fingerprints::kOwnFingerprint,
+              kOwnExecutableChanged, 6);
+  if (changeCount != 0) {
+    ReportChange(pc);
+  }
+  console::Pause(pc, 1);
+}
+
+void ReportMissingShell(platform::Services& pc) {
+  console::SetColours(pc, 15, 0);
+  console::ClearScreen(pc);
+  console::DrawFrame(pc, 15, 4, 11, 8, 61, 13, 4);
+  console::CentreLine(pc, "! WARNING " + currentFile + " Was Not Where I Was Told To Find It !", 15,
+                      4, 12);
+  console::Beep(pc);
+  // Status 1, as for a changed command processor: 0 would tell a start-up
+  // script that all is well although neither it nor the bait files were
+  // checked.
+  host::ExitWith(pc, kShellChanged);
+}
+
+}  // namespace checks
