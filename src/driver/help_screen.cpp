@@ -1,0 +1,56 @@
+#include "driver/help_screen.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "driver/version_text.h"
+
+namespace driver {
+
+namespace {
+
+// Exactly 19 characters, blank at both ends, so that the version line of
+// row 3 is 56 characters long and starts in column 12.
+constexpr std::string_view kCreditText = " (c) BaitWard Team ";
+static_assert(kCreditText.size() == 19);
+
+constexpr std::string_view kPurposeLine =
+    "Watches boot sectors, programs and bait files for resident viruses";
+constexpr std::string_view kExitStatusLine =
+    "Exit status: 0 all clear, 1 to 6 what changed, 255 an error";
+
+struct HelpLine {
+  std::int16_t row;
+  std::int16_t foreground;
+  std::string_view text;
+};
+
+constexpr HelpLine kSyntaxLines[] = {
+    {7, 7, "The correct syntax is:"},
+    {9, 7, "BAITWARD /NOEXP    Do NOT Expose BAIT Files (ie, Don't RUN Them)"},
+    {10, 7, "BAITWARD /CREATE   Creates Fingerprint File                     "},
+    {11, 7, "BAITWARD /? or /H  Shows This Screen                            "},
+};
+
+constexpr std::int16_t kBlue = 1;
+
+}  // namespace
+
+void ShowHelpScreen(platform::Services& pc) {
+  console::ClearScreen(pc);
+  console::DrawFrame(pc, 15, kBlue, 1, 5, 70, 15, kBlue);
+
+  std::string versionLine(versionText);
+  versionLine += kCreditText;
+  versionLine += dateText;
+  console::CentreLine(pc, versionLine, 15, kBlue, 3);
+  console::CentreLine(pc, kPurposeLine, 15, kBlue, 5);
+  for (const HelpLine& line : kSyntaxLines) {
+    console::CentreLine(pc, line.text, line.foreground, kBlue, line.row);
+  }
+  console::CentreLine(pc, kExitStatusLine, 15, kBlue, 13);
+}
+
+}  // namespace driver

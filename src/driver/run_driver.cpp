@@ -1,0 +1,100 @@
+#include "driver/run_driver.h"
+
+#include <string>
+#include <string_view>
+
+#include "checks/bait_file_check.h"
+#include "checks/boot_partition_check.h"
+#include "checks/memory_check.h"
+#include "checks/program_file_check.h"
+#include "console/console.h"
+#include "console/screen_furniture.h"
+#include "driver/help_screen.h"
+#include "driver/version_text.h"
+#include "exposure/bait_exposure.h"
+#include "fingerprints/fingerprint_builder.h"
+#include "fingerprints/fingerprint_guard.h"
+#include "host/command_runner.h"
+#include "host/file_operations.h"
+#include "host/settings_file.h"
+
+namespace driver {
+
+namespace {
+
+constexpr std::int16_t kBlack = 0;
+constexpr std::int16_t kBlue = 1;
+constexpr std::int16_t kBrightWhite = 15;
+
+// The prompt comes back below the help screen's frame, in white on black.
+[[noreturn]] void CommonFinish(platform::Services& pc) {
+  console::SetColours(pc, kBrightWhite, kBlack);
+  console::MoveCursor(pc, 16, 1);
+  host::ExitWith(pc, 0);
+}
+
+[[noreturn]] void NormalRun(platform::Services& pc) {
+  fingerprints::EnsureFingerprints(pc);
+  checks::CheckMemorySize(pc);
+  checks::CheckBootAndPartition(pc);
+  checks::CheckProgramFiles(pc);
+  checks::CheckBaitFiles(pc, "BEFORE EXPOSURE");
+  exposure::ExposeBaitFiles(pc);
+  checks::CheckBaitFiles(pc, "AFTER EXPOSURE");
+  console::Pause(pc, 1);
+  CommonFinish(pc);
+}
+
+[[noreturn]] void BaitCheckOnly(platform::Services& pc) {
+  checks::CheckBaitFiles(pc, "NO EXPOSURE OPTION SELECTED");
+  console::Pause(pc, 1);
+  CommonFinish(pc);
+}
+
+// Ends at once, leaving the prompt on the row below the message, white on blue.
+[[noreturn]] void CreateFingerprints(platform::Services& pc) {
+  fingerprints::BuildFingerprints(pc, "ALL");
+  console::DrawFrame(pc, kBrightWhite, kBlue, 10, 14, 50, 12, kBlue);
+  console::CentreLine(pc, "! Created Fingerprint Files !", kBrightWhite, kBlue, 11);
+  host::ExitWith(pc, 0);
+}
+
+[[noreturn]] void Help(platform::Services& pc) {
+  ShowHelpScreen(pc);
+  console::MoveCursor(pc, 16, 1);
+  CommonFinish(pc);
+}
+
+}  // namespace
+
+std::string SwitchText(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  std::string text(start == std::string_view::npos ? std::string_view{} : tail.substr(start));
+  for (char& byte : text) {
+    if (byte >= 'a' && byte <= 'z') {
+      byte = static_cast<char>(byte - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+void RunBaitWard(platform::Services& pc) {
+  versionText = kVersionText;
+  dateText = kDateText;
+  host::ReadSettings(pc);
+  host::ChangeDirectory(pc, host::settings.homeDir);
+
+  const std::string switchText = SwitchText(pc.CommandTail());
+  if (switchText == "/NOEXP") {
+    BaitCheckOnly(pc);
+  }
+  if (switchText == "/CREATE") {
+    CreateFingerprints(pc);
+  }
+  if (switchText == "/H" || switchText == "/?") {
+    Help(pc);
+  }
+  NormalRun(pc);
+}
+
+}  // namespace driver
