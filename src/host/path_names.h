@@ -1,0 +1,27 @@
+#pragma once
+
+// What DOS accepts in a path: the characters of names and an existing drive.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace host {
+
+enum class Wildcards { kRefused, kAllowed };
+
+// "Bad file name" when the path holds a control character, a double quote,
+// one of + , : ; < = > [ ] | (a drive's colon apart), or a refused wildcard;
+// "" otherwise.
+std::string_view BadNameMessage(std::string_view path, Wildcards wildcards);
+
+// The drive a path names by its letter and colon (0 = A:), if it names one.
+std::optional<std::uint8_t> PathDrive(std::string_view path);
+
+// The report's message for a path DOS would refuse ("Bad file name",
+// "Device unavailable"), or "" for a path that may go to DOS.
+std::string_view PathMessage(platform::Services& pc, std::string_view path, Wildcards wildcards);
+
+}  // namespace host

@@ -1,0 +1,99 @@
+#include "host/settings_file.h"
+
+#include "console/console.h"
+#include "host/error_report.h"
+#include "host/settings_fields.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kSettingsFileName = "FILELIST.INI";
+constexpr std::uint16_t kReadChunk = 512;
+constexpr char kCtrlZ = 26;
+
+// Reads fields in order until the first one that fails.
+struct FieldSequence {
+  SettingsFieldReader& reader;
+  std::string_view error;
+
+  void Text(std::string& value) {
+    if (error.empty()) {
+      error = reader.ReadText(value);
+    }
+  }
+  void Number(std::int16_t& value) {
+    if (error.empty()) {
+      error = reader.ReadNumber(value);
+    }
+  }
+};
+
+// Reads the fourteen fields of one record in file order, each replacing the
+// value before it.
+std::string_view ReadRecord(SettingsFieldReader& reader, Settings& record) {
+  FieldSequence fields{reader, {}};
+  fields.Text(record.homeDir);
+  fields.Text(record.shellDir);
+  fields.Number(record.topDrive);
+  fields.Number(record.memoryKb);
+  for (BaitEntry& entry : record.bait) {
+    fields.Text(entry.name);
+    fields.Number(entry.size);
+  }
+  return fields.error;
+}
+
+// The file's bytes up to its first Ctrl-Z; nothing after one is read.
+std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
+  std::string content;
+  char buffer[kReadChunk];
+  for (;;) {
+    const platform::DosResult<std::uint16_t> got = pc.Read(handle, buffer, kReadChunk);
+    if (!got.ok()) {
+      const std::string_view message = MessageForDosError(pc, got.error);
+      pc.Close(handle);
+      Fail(pc, message);
+    }
+    const std::string_view piece(buffer, got.value);
+    const std::size_t end = piece.find(kCtrlZ);
+    content.append(piece.substr(0, end));
+    if (got.value == 0 || end != std::string_view::npos) {
+      return content;
+    }
+  }
+}
+
+}  // namespace
+
+constinit Settings settings;
+
+ParsedSettings ParseSettings(std::string_view content) {
+  ParsedSettings parsed;
+  SettingsFieldReader reader(content);
+  while (!reader.AtEnd()) {
+    parsed.error = ReadRecord(reader, parsed.record);
+    if (!parsed.error.empty()) {
+      break;
+    }
+  }
+  return parsed;
+}
+
+void ReadSettings(platform::Services& pc) {
+  console::ClearScreen(pc);
+  const platform::DosResult<platform::Handle> opened =
+      pc.Open(kSettingsFileName, platform::Access::kRead);
+  if (!opened.ok()) {
+    Fail(pc, MessageForDosError(pc, opened.error));
+  }
+  const std::string content = ReadSettingsBytes(pc, opened.value);
+  pc.Close(opened.value);
+
+  ParsedSettings parsed = ParseSettings(content);
+  if (!parsed.error.empty()) {
+    Fail(pc, parsed.error);
+  }
+  settings = std::move(parsed.record);
+}
+
+}  // namespace host
