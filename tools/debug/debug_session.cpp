@@ -1,0 +1,200 @@
+#include "debug/debug_session.h"
+
+#include <algorithm>
+
+namespace debug {
+namespace {
+
+constexpr std::uint32_t kWorkAreaSize = 0x10000;
+constexpr std::uint32_t kSectorSize = 512;
+// The load command takes at most 64 KB in one go, as DEBUG does.
+constexpr std::uint32_t kMaximumSectorCount = 0x80;
+constexpr std::uint32_t kHighestDrive = 25;
+constexpr std::uint32_t kWriteStart = 0x100;
+
+std::string Hex4(std::uint16_t value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text(4, '0');
+  for (int i = 3; i >= 0; --i) {
+    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+  return text;
+}
+
+}  // namespace
+
+DebugSession::DebugSession(platform::Services& pc)
+    : pc_(pc), reader_(pc), console_(pc.StandardInputIsConsole()), workArea_(kWorkAreaSize, 0) {}
+
+void DebugSession::Run() {
+  while (true) {
+    const std::optional<std::string> line = ReadPromptedLine('-');
+    if (!line || Execute(*line) == Outcome::kQuit) {
+      return;
+    }
+  }
+}
+
+DebugSession::Outcome DebugSession::Execute(std::string_view line) {
+  CommandParser parser(line);
+  parser.SkipBlanks();
+  const std::size_t commandColumn = parser.Position();
+  const std::optional<char> command = parser.TakeLetter();
+  if (!command) {
+    return Outcome::kContinue;
+  }
+  switch (*command) {
+    case 'N':
+      fileName_ = std::string(parser.TakeWord());
+      break;
+    case 'L':
+      Load(parser);
+      break;
+    case 'R':
+      return SetRegister(parser);
+    case 'W':
+      WriteNamedFile(parser, commandColumn);
+      break;
+    case 'Q':
+      if (parser.AtEnd()) {
+        return Outcome::kQuit;
+      }
+      ShowError(parser.Position());
+      break;
+    default:
+      ShowError(commandColumn);
+      break;
+  }
+  return Outcome::kContinue;
+}
+
+void DebugSession::Load(CommandParser& parser) {
+  const std::optional<std::uint32_t> address = parser.TakeNumber(kWorkAreaSize - 1);
+  if (!address) {
+    ShowError(parser.Position());
+    return;
+  }
+  const std::optional<std::uint32_t> drive = parser.TakeNumber(kHighestDrive);
+  if (!drive) {
+    ShowError(parser.Position());
+    return;
+  }
+  const std::optional<std::uint32_t> first = parser.TakeNumber(0xFFFFFFFF);
+  if (!first) {
+    ShowError(parser.Position());
+    return;
+  }
+  parser.AtEnd();
+  const std::size_t countColumn = parser.Position();
+  const std::optional<std::uint32_t> count = parser.TakeNumber(kMaximumSectorCount);
+  // The sectors must fit in the work area from the address on.
+  if (!count || *count == 0 || *address + *count * kSectorSize > kWorkAreaSize) {
+    ShowError(count ? countColumn : parser.Position());
+    return;
+  }
+  if (!parser.AtEnd()) {
+    ShowError(parser.Position());
+    return;
+  }
+  // Read aside first, so that a failed read leaves the work area untouched.
+  std::vector<char> sectors(*count * kSectorSize, 0);
+  const platform::DosError error =
+      pc_.ReadLogicalSectors(static_cast<std::uint8_t>(*drive), *first,
+                             static_cast<std::uint16_t>(*count), sectors.data());
+  if (error != platform::kNoError) {
+    std::string message = "Disk error reading drive ";
+    message += static_cast<char>('A' + *drive);
+    WriteLine(message);
+    return;
+  }
+  std::copy(sectors.begin(), sectors.end(), workArea_.begin() + *address);
+}
+
+DebugSession::Outcome DebugSession::SetRegister(CommandParser& parser) {
+  parser.SkipBlanks();
+  const std::size_t nameColumn = parser.Position();
+  std::string name;
+  for (std::optional<char> letter; name.size() < 2 && (letter = parser.TakeLetter());) {
+    name += *letter;
+  }
+  if (name != "CX" || !parser.AtEnd()) {
+    ShowError(name != "CX" ? nameColumn : parser.Position());
+    return Outcome::kContinue;
+  }
+  WriteLine("CX " + Hex4(cx_));
+  const std::optional<std::string> valueLine = ReadPromptedLine(':');
+  if (!valueLine) {
+    return Outcome::kQuit;
+  }
+  CommandParser value(*valueLine);
+  if (value.AtEnd()) {
+    return Outcome::kContinue;
+  }
+  const std::optional<std::uint32_t> number = value.TakeNumber(0xFFFF);
+  if (!number || !value.AtEnd()) {
+    ShowError(value.Position());
+    return Outcome::kContinue;
+  }
+  cx_ = static_cast<std::uint16_t>(*number);
+  return Outcome::kContinue;
+}
+
+void DebugSession::WriteNamedFile(CommandParser& parser, std::size_t commandColumn) {
+  std::uint32_t start = kWriteStart;
+  if (!parser.AtEnd()) {
+    const std::optional<std::uint32_t> address = parser.TakeNumber(kWorkAreaSize - 1);
+    // Only "w" and "w address": this debugger never writes disk sectors.
+    if (!address || !parser.AtEnd()) {
+      ShowError(parser.Position());
+      return;
+    }
+    start = *address;
+  }
+  if (start + cx_ > kWorkAreaSize) {
+    ShowError(commandColumn);
+    return;
+  }
+  if (fileName_.empty()) {
+    WriteLine("(W)rite error, no destination defined");
+    return;
+  }
+  WriteLine("Writing " + Hex4(cx_) + " bytes");
+  const platform::DosResult<platform::Handle> file = pc_.Create(fileName_);
+  if (!file.ok()) {
+    WriteLine("File creation error");
+    return;
+  }
+  const platform::DosResult<std::uint16_t> written =
+      cx_ == 0 ? platform::DosResult<std::uint16_t>{}
+               : pc_.Write(file.value, workArea_.data() + start, cx_);
+  const platform::DosError closed = pc_.Close(file.value);
+  if (!written.ok() || written.value != cx_ || closed != platform::kNoError) {
+    WriteLine("Insufficient space on disk");
+  }
+}
+
+std::optional<std::string> DebugSession::ReadPromptedLine(char prompt) {
+  const std::string promptText(1, prompt);
+  if (console_) {
+    pc_.WriteStandardOutput(promptText);
+  }
+  std::optional<std::string> line = reader_.ReadLine();
+  if (line && !console_) {
+    WriteLine(promptText + *line);
+  }
+  return line;
+}
+
+void DebugSession::ShowError(std::size_t column) {
+  // The caret stands under the failing character, one column in for the prompt.
+  WriteLine(std::string(column + 1, ' ') + "^ Error");
+}
+
+void DebugSession::WriteLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  pc_.WriteStandardOutput(line);
+}
+
+}  // namespace debug

@@ -1,0 +1,9 @@
+#!/bin/sh
+# BAIT2.COM: a bait program of the BaitWard demo PC. It does nothing
+# and ends at once; BaitWard runs it so that a virus resident in memory
+# gets the chance to infect it, and then checks it again.
+exit 0
+# -------------------------------------------------------------
+# -------------------------------------------------------------
+####################################
+# end of BAIT2.COM, 411 bytes

@@ -1,0 +1,11 @@
+#!/bin/sh
+# BAIT3.COM: a bait program of the BaitWard demo PC. It does nothing
+# and ends at once; BaitWard runs it so that a virus resident in memory
+# gets the chance to infect it, and then checks it again.
+exit 0
+# -------------------------------------------------------------
+# -------------------------------------------------------------
+# -------------------------------------------------------------
+# -------------------------------------------------------------
+########################
+# end of BAIT3.COM, 527 bytes
