@@ -1,0 +1,139 @@
+// The file services: interrupt 21h handle functions and the directory search.
+
+#include "platform/dos/asciz_name.h"
+#include "platform/dos/dos_services.h"
+#include "platform/dos/interrupts.h"
+
+namespace platform::dos {
+namespace {
+
+// The result of a call that answers a value in AX, or the error in AX.
+DosResult<std::uint16_t> Answer(const Registers& registers) {
+  if (registers.carry) {
+    return {0, registers.ax};
+  }
+  return {registers.ax, kNoError};
+}
+
+DosError ErrorOf(const Registers& registers) {
+  return registers.carry ? registers.ax : kNoError;
+}
+
+// Sets the disk transfer area that find-first and find-next fill (AH=1Ah).
+// Set before every search step: running a program moves it back to the PSP.
+void SetTransferArea(void* area) {
+  Dos(0x1A00, 0, 0, Near(area));
+}
+
+}  // namespace
+
+DosServices::DosServices() {
+  // IOCTL get device information (AX=4400h): bit 7 a device, bit 0 the
+  // console input, bit 1 the console output.
+  const Registers input = Dos(0x4400, 0);
+  inputIsConsole_ = !input.carry && (input.dx & 0x81) == 0x81;
+  const Registers output = Dos(0x4400, 1);
+  outputIsConsole_ = !output.carry && (output.dx & 0x82) == 0x82;
+}
+
+DosResult<Handle> DosServices::Open(std::string_view path, Access access) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return {0, kPathNotFound};
+  }
+  return Answer(Dos(0x3D00 | static_cast<std::uint8_t>(access), 0, 0, Near(name.Text())));
+}
+
+DosResult<Handle> DosServices::Create(std::string_view path) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return {0, kPathNotFound};
+  }
+  return Answer(Dos(0x3C00, 0, 0, Near(name.Text())));
+}
+
+DosResult<std::uint16_t> DosServices::Read(Handle handle, char* buffer, std::uint16_t count) {
+  return Answer(Dos(0x3F00, handle, count, Near(buffer)));
+}
+
+DosResult<std::uint16_t> DosServices::Write(Handle handle, const char* bytes, std::uint16_t count) {
+  return Answer(Dos(0x4000, handle, count, Near(bytes)));
+}
+
+DosResult<std::uint32_t> DosServices::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
+  const auto distance = static_cast<std::uint32_t>(offset);
+  const Registers registers =
+      Dos(0x4200 | static_cast<std::uint8_t>(origin), handle,
+          static_cast<std::uint16_t>(distance >> 16), static_cast<std::uint16_t>(distance));
+  if (registers.carry) {
+    return {0, registers.ax};
+  }
+  return {(static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax, kNoError};
+}
+
+DosError DosServices::Close(Handle handle) {
+  return ErrorOf(Dos(0x3E00, handle));
+}
+
+DosError DosServices::Delete(std::string_view path) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return kPathNotFound;
+  }
+  return ErrorOf(Dos(0x4100, 0, 0, Near(name.Text())));
+}
+
+DosResult<FoundFile> DosServices::Found(std::uint16_t ax, bool carry) {
+  if (carry) {
+    return {{}, ax};
+  }
+  FoundFile found;
+  const char* end = transferArea_.name + sizeof transferArea_.name;
+  for (const char* c = transferArea_.name; c < end && *c != '\0'; ++c) {
+    found.name += *c;
+  }
+  found.attributes = transferArea_.attributes;
+  found.size = transferArea_.size;
+  return {found, kNoError};
+}
+
+DosResult<FoundFile> DosServices::FindFirst(std::string_view pattern, std::uint8_t attributes) {
+  const AscizName name(pattern);
+  if (!name.Fits()) {
+    return {{}, kPathNotFound};
+  }
+  SetTransferArea(&transferArea_);
+  const Registers registers = Dos(0x4E00, 0, attributes, Near(name.Text()));
+  return Found(registers.ax, registers.carry);
+}
+
+DosResult<FoundFile> DosServices::FindNext() {
+  SetTransferArea(&transferArea_);
+  const Registers registers = Dos(0x4F00);
+  return Found(registers.ax, registers.carry);
+}
+
+DosError DosServices::SetCurrentDirectory(std::string_view path) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return kPathNotFound;
+  }
+  return ErrorOf(Dos(0x3B00, 0, 0, Near(name.Text())));
+}
+
+std::uint8_t DosServices::CurrentDrive() {
+  return static_cast<std::uint8_t>(Dos(0x1900).ax);
+}
+
+bool DosServices::DriveExists(std::uint8_t drive) {
+  // IOCTL "is the block device removable" (AX=4408h) names drives from 1;
+  // only error 15 says there is no such drive (network drives answer 1).
+  const Registers registers = Dos(0x4408, static_cast<std::uint16_t>(drive + 1));
+  return !(registers.carry && registers.ax == kInvalidDrive);
+}
+
+DosError DosServices::ExtendedError() {
+  return Dos(0x5900, 0).ax;
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,160 @@
+// Programs and the process: load and execute, the environment block, the
+// command tail, the exit, the standard handles and the memory size.
+
+#include <cstddef>
+
+#include "platform/dos/asciz_name.h"
+#include "platform/dos/dos_runtime.h"
+#include "platform/dos/dos_services.h"
+#include "platform/dos/interrupts.h"
+
+extern "C" std::uint32_t ExecuteProgram(const char* name, void* parameterBlock);
+
+namespace platform::dos {
+namespace {
+
+constexpr std::uint16_t kSegmentParagraphs = 0x1000;
+constexpr std::uint16_t kEnvironmentPointer = 0x2C;
+constexpr std::uint16_t kCommandTail = 0x80;
+constexpr std::size_t kLongestTail = 127;
+
+// The parameter block of AX=4B00h: environment 0 passes a copy of ours.
+struct ExecuteBlock {
+  std::uint16_t environment;
+  std::uint16_t tailOffset;
+  std::uint16_t tailSegment;
+  std::uint16_t firstFcbOffset;
+  std::uint16_t firstFcbSegment;
+  std::uint16_t secondFcbOffset;
+  std::uint16_t secondFcbSegment;
+} __attribute__((packed));
+
+// Resizes the program's memory block (AH=4Ah, ES = the PSP).
+Registers ResizeBlock(std::uint16_t paragraphs) {
+  return Dos(0x4A00, paragraphs);
+}
+
+// Gives DOS every paragraph above the top of the free store.
+void ShrinkToFreeStore() {
+  const auto top = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(freeStore.Top()));
+  ResizeBlock(static_cast<std::uint16_t>((top + 15) >> 4));
+}
+
+// Takes back the whole segment, or as much of it as a program that stayed
+// resident left; the free store may grow up to that.
+void RegrowToSegment() {
+  std::uint16_t paragraphs = kSegmentParagraphs;
+  const Registers registers = ResizeBlock(paragraphs);
+  if (registers.carry) {
+    paragraphs = registers.bx;
+    ResizeBlock(paragraphs);
+  }
+  freeStore.SetLimit(reinterpret_cast<char*>(static_cast<std::uintptr_t>(paragraphs) << 4));
+}
+
+}  // namespace
+
+DosResult<std::uint8_t> DosServices::Execute(std::string_view program, std::string_view tail) {
+  const AscizName name(program);
+  if (!name.Fits()) {
+    return {0, kPathNotFound};
+  }
+  if (tail.size() > kLongestTail) {
+    return {0, kInvalidFunction};
+  }
+  // The tail is its length, its bytes and a carriage return; a tail of 127
+  // bytes fills the PSP's field and its return is left off, as DOS does.
+  char tailField[kLongestTail + 2];
+  tailField[0] = static_cast<char>(tail.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    tailField[i + 1] = tail[i];
+  }
+  tailField[tail.size() + 1] = '\r';
+  // An unnamed file control block for both of the child's FCB fields.
+  static constexpr char kBlankFcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+  const std::uint16_t segment = ProgramSegment();
+  ExecuteBlock block{0,       Near(tailField), segment, Near(kBlankFcb),
+                     segment, Near(kBlankFcb), segment};
+
+  ShrinkToFreeStore();
+  const std::uint32_t result = ExecuteProgram(name.Text(), &block);
+  RegrowToSegment();
+  if ((result >> 16) != 0) {
+    return {0, static_cast<DosError>(result)};
+  }
+  // The child's return code (AH=4Dh): AL the code, AH how it ended.
+  return {static_cast<std::uint8_t>(Dos(0x4D00).ax), kNoError};
+}
+
+std::optional<std::string> DosServices::Environment(std::string_view name) {
+  const std::uint16_t environment = FarWord(ProgramSegment(), kEnvironmentPointer);
+  std::uint16_t offset = 0;
+  // Entries "NAME=value", each ended by a zero byte; an empty one ends them.
+  while (offset < 0x8000 && FarByte(environment, offset) != 0) {
+    std::size_t matched = 0;
+    while (matched < name.size() &&
+           FarByte(environment, static_cast<std::uint16_t>(offset + matched)) ==
+               static_cast<std::uint8_t>(name[matched])) {
+      ++matched;
+    }
+    offset = static_cast<std::uint16_t>(offset + matched);
+    const bool found = matched == name.size() && FarByte(environment, offset) == '=';
+    std::string value;
+    if (found) {
+      ++offset;
+    }
+    for (std::uint8_t c; (c = FarByte(environment, offset)) != 0; ++offset) {
+      if (found) {
+        value += static_cast<char>(c);
+      }
+    }
+    if (found) {
+      return value;
+    }
+    ++offset;
+  }
+  return std::nullopt;
+}
+
+std::string DosServices::CommandTail() {
+  const std::uint16_t segment = ProgramSegment();
+  std::size_t length = FarByte(segment, kCommandTail);
+  if (length > kLongestTail) {
+    length = kLongestTail;
+  }
+  std::string tail;
+  for (std::size_t i = 0; i < length; ++i) {
+    tail += static_cast<char>(FarByte(segment, static_cast<std::uint16_t>(kCommandTail + 1 + i)));
+  }
+  return tail;
+}
+
+void DosServices::Exit(std::uint8_t status) {
+  Dos(0x4C00 | status);
+  for (;;) {
+  }
+}
+
+void DosServices::WriteStandardOutput(std::string_view bytes) {
+  // Handle 1 (AH=40h); a redirection of standard output takes the bytes.
+  Dos(0x4000, 1, static_cast<std::uint16_t>(bytes.size()), Near(bytes.data()));
+}
+
+std::optional<std::uint8_t> DosServices::ReadStandardInput() {
+  char byte = 0;
+  const Registers registers = Dos(0x3F00, 0, 1, Near(&byte));
+  if (registers.carry || registers.ax == 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(byte);
+}
+
+std::uint16_t DosServices::ConventionalMemoryKb() {
+  // Interrupt 12h, entered with AX = 0 and the other registers zero.
+  Registers registers;
+  Interrupt<0x12>(registers);
+  return registers.ax;
+}
+
+}  // namespace platform::dos

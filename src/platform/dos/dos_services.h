@@ -1,0 +1,81 @@
+#pragma once
+
+// The platform services on real DOS: interrupt 21h for files, programs and
+// the process, video memory at B800:0000 and interrupt 10h for the screen,
+// interrupt 16h for the keyboard, the BIOS data area for the timer tick and
+// interrupts 12h, 25h and 13h for memory size and sectors.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform::dos {
+
+class DosServices final : public Services {
+ public:
+  // Takes over the process: its own disk transfer area, and the state of the
+  // standard handles as they were at start.
+  DosServices();
+
+  DosResult<Handle> Open(std::string_view path, Access access) override;
+  DosResult<Handle> Create(std::string_view path) override;
+  DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) override;
+  DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) override;
+  DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
+  DosError Close(Handle handle) override;
+  DosError Delete(std::string_view path) override;
+  DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
+  DosResult<FoundFile> FindNext() override;
+  DosError SetCurrentDirectory(std::string_view path) override;
+  std::uint8_t CurrentDrive() override;
+  bool DriveExists(std::uint8_t drive) override;
+  DosError ExtendedError() override;
+
+  DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
+  std::optional<std::string> Environment(std::string_view name) override;
+  std::string CommandTail() override;
+  [[noreturn]] void Exit(std::uint8_t status) override;
+
+  void WriteStandardOutput(std::string_view bytes) override;
+  bool StandardInputIsConsole() override { return inputIsConsole_; }
+  bool StandardOutputIsConsole() override { return outputIsConsole_; }
+  std::optional<std::uint8_t> ReadStandardInput() override;
+
+  void PutCell(int row, int column, Cell cell) override;
+  Cell GetCell(int row, int column) override;
+  void SetCursor(int row, int column) override;
+  void SetTextAttribute(std::uint8_t attribute) override { textAttribute_ = attribute; }
+
+  std::optional<KeyCode> TakeKey() override;
+  KeyCode WaitKey() override;
+  void WaitTicks(std::uint32_t ticks) override;
+  std::uint16_t ConventionalMemoryKb() override;
+
+  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                              char* buffer) override;
+  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
+                           char* buffer) override;
+
+ private:
+  // The find-first/find-next record DOS keeps between the two calls.
+  struct TransferArea {
+    char reserved[21];
+    std::uint8_t attributes;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint32_t size;
+    char name[13];
+  } __attribute__((packed));
+
+  DosResult<FoundFile> Found(std::uint16_t ax, bool carry);
+
+  TransferArea transferArea_{};
+  bool inputIsConsole_ = false;
+  bool outputIsConsole_ = false;
+  std::uint8_t textAttribute_ = 0x07;
+};
+
+}  // namespace platform::dos

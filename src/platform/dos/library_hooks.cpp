@@ -1,0 +1,92 @@
+// What the standard library and the compiler call when something cannot go
+// on: every such end is the error report for memory exhaustion, which is
+// what a failing string or vector operation means on this machine.
+
+#include <cstddef>
+#include <new>
+#include <string>
+
+#include "host/error_report.h"
+#include "platform/dos/dos_runtime.h"
+
+namespace platform::dos {
+namespace {
+
+Services* runtimeServices = nullptr;
+
+}  // namespace
+
+Heap freeStore;
+
+void SetRuntimeServices(Services& services) {
+  runtimeServices = &services;
+}
+
+[[noreturn]] void FailOutOfMemory() {
+  host::Fail(*runtimeServices, host::kOutOfStringSpace);
+}
+
+}  // namespace platform::dos
+
+void* operator new(std::size_t size) {
+  void* block = platform::dos::freeStore.Allocate(size);
+  if (block == nullptr) {
+    platform::dos::FailOutOfMemory();
+  }
+  return block;
+}
+
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* block) noexcept {
+  platform::dos::freeStore.Free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  platform::dos::freeStore.Free(block);
+}
+void operator delete[](void* block) noexcept {
+  platform::dos::freeStore.Free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  platform::dos::freeStore.Free(block);
+}
+
+namespace std {
+
+void __throw_bad_alloc() {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_bad_array_new_length() {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_length_error(const char*) {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_logic_error(const char*) {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_out_of_range(const char*) {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_out_of_range_fmt(const char*, ...) {
+  platform::dos::FailOutOfMemory();
+}
+void __throw_invalid_argument(const char*) {
+  platform::dos::FailOutOfMemory();
+}
+
+}  // namespace std
+
+extern "C" {
+
+// Global objects are never destroyed: the run ends through DOS function 4Ch.
+void* __dso_handle = nullptr;
+int __cxa_atexit(void (*)(void*), void*, void*) {
+  return 0;
+}
+void __cxa_pure_virtual() {
+  platform::dos::FailOutOfMemory();
+}
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+// The memory and string functions the compiler and the standard containers
+// call. Built without builtins so that the loops are not turned back into
+// calls of the functions themselves.
+
+#include <cstddef>
+
+extern "C" {
+
+void* memcpy(void* destination, const void* source, std::size_t count) {
+  void* to = destination;
+  asm volatile("rep movsb" : "+D"(to), "+S"(source), "+c"(count) : : "memory");
+  return destination;
+}
+
+void* memmove(void* destination, const void* source, std::size_t count) {
+  auto* to = static_cast<char*>(destination);
+  const auto* from = static_cast<const char*>(source);
+  if (to <= from || to >= from + count) {
+    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+  } else {
+    // Overlapping with the destination above: copy from the last byte down.
+    to += count - 1;
+    from += count - 1;
+    asm volatile("std\n\trep movsb\n\tcld" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+  }
+  return destination;
+}
+
+void* memset(void* destination, int value, std::size_t count) {
+  void* to = destination;
+  asm volatile("rep stosb" : "+D"(to), "+c"(count) : "a"(value) : "memory");
+  return destination;
+}
+
+int memcmp(const void* left, const void* right, std::size_t count) {
+  const auto* a = static_cast<const unsigned char*>(left);
+  const auto* b = static_cast<const unsigned char*>(right);
+  for (; count != 0; --count, ++a, ++b) {
+    if (*a != *b) {
+      return *a < *b ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+std::size_t strlen(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
+}  // extern "C"
