@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -186,6 +187,12 @@ class FakeServices : public platform::Services {
   }
 
   void WaitTicks(std::uint32_t ticks) override {
+    if (now_ > kGiveUpTicks) {
+      // Hours of fake time: the code under test waits for a key the test
+      // never scripted. Stop rather than spin.
+      std::fputs("FakeServices: waiting for a key that never comes\n", stderr);
+      std::abort();
+    }
     Deliver();
     Wait wait{ticks, ticks, false};
     const std::uint32_t end = now_ + ticks;
@@ -213,6 +220,8 @@ class FakeServices : public platform::Services {
   }
 
  private:
+  static constexpr std::uint32_t kGiveUpTicks = 18u * 60u * 60u * 10u;
+
   static std::size_t Index(int row, int column) {
     if (row < 0 || row >= platform::kScreenRows || column < 0 ||
         column >= platform::kScreenColumns) {
