@@ -1,0 +1,19 @@
+#pragma once
+
+// Sector reads from an image file or a block device.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/posix/pc_config.h"
+
+namespace platform::posix {
+
+// Reads count 512-byte sectors from sector first of a source: kDriveNotReady
+// without a source or when it cannot be opened, kSectorNotFound when it ends
+// before the last sector asked for.
+DosError ReadSectors(const std::optional<SectorSource>& source, std::uint32_t first,
+                     std::uint16_t count, char* buffer);
+
+}  // namespace platform::posix

@@ -1,0 +1,271 @@
+#include "platform/posix/dos_paths.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace platform::posix {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(resolved);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat status;
+  return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::string UpperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return upper;
+}
+
+std::string JoinHostPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') {
+    path += '/';
+  }
+  path += name;
+  return path;
+}
+
+std::optional<std::string> FindEntryIgnoringCase(const std::string& hostFolder,
+                                                 std::string_view name) {
+  std::string wanted(name);
+  struct stat status;
+  if (lstat(JoinHostPath(hostFolder, wanted).c_str(), &status) == 0) {
+    return wanted;
+  }
+  DIR* directory = opendir(hostFolder.c_str());
+  if (directory == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<std::string> found;
+  while (dirent* entry = readdir(directory)) {
+    if (strcasecmp(entry->d_name, wanted.c_str()) == 0) {
+      if (!found || std::string_view(entry->d_name) < *found) {
+        found = std::string(entry->d_name);
+      }
+    }
+  }
+  closedir(directory);
+  return found;
+}
+
+DosPaths::DosPaths(const PcConfig& config) : folders_(config.driveFolders) {}
+
+void DosPaths::Start(std::uint8_t drive, std::vector<std::string> directory) {
+  currentDrive_ = drive;
+  currentDirectories_[drive] = std::move(directory);
+}
+
+bool DosPaths::DriveExists(std::uint8_t drive) const {
+  return drive < kDriveCount && folders_[drive].has_value();
+}
+
+DosResult<DosLocation> DosPaths::Locate(std::string_view dosPath) const {
+  DosLocation location;
+  location.drive = currentDrive_;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    char letter = dosPath[0];
+    if (letter >= 'a' && letter <= 'z') {
+      letter = static_cast<char>(letter - 'a' + 'A');
+    }
+    if (letter < 'A' || letter > 'Z') {
+      return {{}, kInvalidDrive};
+    }
+    location.drive = static_cast<std::uint8_t>(letter - 'A');
+    dosPath.remove_prefix(2);
+  }
+  if (!DriveExists(location.drive)) {
+    return {{}, kInvalidDrive};
+  }
+  if (dosPath.empty() || !IsSeparator(dosPath.front())) {
+    location.names = currentDirectories_[location.drive];
+  }
+  while (!dosPath.empty()) {
+    std::size_t length = 0;
+    while (length < dosPath.size() && !IsSeparator(dosPath[length])) {
+      ++length;
+    }
+    std::string_view name = dosPath.substr(0, length);
+    dosPath.remove_prefix(length < dosPath.size() ? length + 1 : length);
+    if (name.empty() || name == ".") {
+      continue;
+    }
+    if (name == "..") {
+      if (!location.names.empty()) {
+        location.names.pop_back();
+      }
+      continue;
+    }
+    location.names.emplace_back(name);
+  }
+  return {std::move(location), kNoError};
+}
+
+DosResult<DosPattern> DosPaths::LocatePattern(std::string_view dosPath) const {
+  std::size_t split = dosPath.find_last_of("\\/");
+  std::string_view directory;
+  std::string_view pattern;
+  if (split == std::string_view::npos) {
+    std::size_t driveLength = dosPath.size() >= 2 && dosPath[1] == ':' ? 2 : 0;
+    directory = dosPath.substr(0, driveLength);
+    pattern = dosPath.substr(driveLength);
+  } else {
+    directory = dosPath.substr(0, split + 1);
+    pattern = dosPath.substr(split + 1);
+  }
+  DosResult<DosLocation> location = Locate(directory);
+  if (!location.ok()) {
+    return {{}, location.error};
+  }
+  DosPattern result;
+  result.directory = std::move(location.value);
+  result.pattern = pattern.empty() ? std::string("*.*") : std::string(pattern);
+  return {std::move(result), kNoError};
+}
+
+DosResult<std::string> DosPaths::HostDirectory(std::uint8_t drive,
+                                               std::span<const std::string> names,
+                                               std::vector<std::string>* hostNames) const {
+  if (!DriveExists(drive)) {
+    return {{}, kInvalidDrive};
+  }
+  std::string folder = *folders_[drive];
+  if (hostNames != nullptr) {
+    hostNames->clear();
+  }
+  for (const std::string& name : names) {
+    std::optional<std::string> found = FindEntryIgnoringCase(folder, name);
+    if (!found) {
+      return {{}, kPathNotFound};
+    }
+    folder = JoinHostPath(folder, *found);
+    if (!IsDirectory(folder)) {
+      return {{}, kPathNotFound};
+    }
+    if (hostNames != nullptr) {
+      hostNames->push_back(*found);
+    }
+  }
+  return {std::move(folder), kNoError};
+}
+
+DosResult<HostFile> DosPaths::MapFile(std::string_view dosPath) const {
+  DosResult<DosLocation> location = Locate(dosPath);
+  if (!location.ok()) {
+    return {{}, location.error};
+  }
+  const std::vector<std::string>& names = location.value.names;
+  if (names.empty()) {
+    return {{*folders_[location.value.drive], true}, kNoError};
+  }
+  DosResult<std::string> folder =
+      HostDirectory(location.value.drive, std::span(names).first(names.size() - 1));
+  if (!folder.ok()) {
+    return {{}, folder.error};
+  }
+  std::optional<std::string> found = FindEntryIgnoringCase(folder.value, names.back());
+  if (found) {
+    return {{JoinHostPath(folder.value, *found), true}, kNoError};
+  }
+  return {{JoinHostPath(folder.value, UpperCaseName(names.back())), false}, kNoError};
+}
+
+DosError DosPaths::ChangeDirectory(std::string_view dosPath) {
+  if (dosPath.empty()) {
+    return kPathNotFound;
+  }
+  DosResult<DosLocation> location = Locate(dosPath);
+  if (!location.ok()) {
+    return location.error;
+  }
+  std::vector<std::string> hostNames;
+  DosResult<std::string> folder =
+      HostDirectory(location.value.drive, location.value.names, &hostNames);
+  if (!folder.ok()) {
+    return folder.error;
+  }
+  currentDirectories_[location.value.drive] = std::move(hostNames);
+  return kNoError;
+}
+
+std::string DosPaths::CurrentHostDirectory() const {
+  std::string folder = *folders_[currentDrive_];
+  for (const std::string& name : currentDirectories_[currentDrive_]) {
+    folder = JoinHostPath(folder, name);
+  }
+  return folder;
+}
+
+std::string DosPaths::CurrentDosDirectory() const {
+  std::string path(1, static_cast<char>('A' + currentDrive_));
+  path += ":\\";
+  const std::vector<std::string>& names = currentDirectories_[currentDrive_];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    path += i == 0 ? "" : "\\";
+    path += names[i];
+  }
+  return path;
+}
+
+std::optional<DosLocation> DosPaths::LocateHostDirectory(const PcConfig& config,
+                                                         std::string_view hostDirectory) {
+  std::optional<std::string> directory = RealPath(std::string(hostDirectory));
+  if (!directory) {
+    return std::nullopt;
+  }
+  std::optional<DosLocation> best;
+  std::size_t bestLength = 0;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!config.driveFolders[drive]) {
+      continue;
+    }
+    std::optional<std::string> folder = RealPath(*config.driveFolders[drive]);
+    if (!folder) {
+      continue;
+    }
+    std::string prefix = folder->back() == '/' ? *folder : *folder + "/";
+    bool inside = *directory == *folder || directory->starts_with(prefix);
+    if (!inside || (best && folder->size() <= bestLength)) {
+      continue;
+    }
+    DosLocation location;
+    location.drive = static_cast<std::uint8_t>(drive);
+    std::string_view rest =
+        std::string_view(*directory).substr(std::min(prefix.size(), directory->size()));
+    while (!rest.empty()) {
+      std::size_t slash = rest.find('/');
+      std::string_view name = rest.substr(0, slash);
+      if (!name.empty()) {
+        location.names.emplace_back(name);
+      }
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    best = std::move(location);
+    bestLength = folder->size();
+  }
+  return best;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,91 @@
+#pragma once
+
+// DOS paths on the host: each drive is a host folder, names are matched
+// case-insensitively against what exists and new names are made upper case.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/pc_config.h"
+
+namespace platform::posix {
+
+// A DOS path taken apart: its drive (0 = A:) and the names from the drive's
+// root, "." and ".." applied.
+struct DosLocation {
+  std::uint8_t drive = 0;
+  std::vector<std::string> names;
+};
+
+// The host path a DOS file name maps to; exists is false for a missing last
+// name, whose host path then holds the name in upper case.
+struct HostFile {
+  std::string hostPath;
+  bool exists = false;
+};
+
+// A search pattern: the directory it searches and the name pattern.
+struct DosPattern {
+  DosLocation directory;
+  std::string pattern;
+};
+
+class DosPaths {
+ public:
+  explicit DosPaths(const PcConfig& config);
+
+  // Makes drive current with the directory given by its host names.
+  void Start(std::uint8_t drive, std::vector<std::string> directory);
+
+  std::uint8_t CurrentDrive() const { return currentDrive_; }
+  bool DriveExists(std::uint8_t drive) const;
+
+  // Takes a DOS path apart; kInvalidDrive for a drive the PC lacks.
+  DosResult<DosLocation> Locate(std::string_view dosPath) const;
+  // Takes a search pattern apart; a path ending in a separator searches "*.*".
+  DosResult<DosPattern> LocatePattern(std::string_view dosPath) const;
+
+  // The host folder of an existing directory, kPathNotFound when a name is
+  // missing or not a directory. hostNames, when given, receives the names found.
+  DosResult<std::string> HostDirectory(std::uint8_t drive, std::span<const std::string> names,
+                                       std::vector<std::string>* hostNames = nullptr) const;
+  // The host path of a DOS file name: kPathNotFound when a directory of it
+  // is missing.
+  DosResult<HostFile> MapFile(std::string_view dosPath) const;
+
+  // Sets the current directory of the drive the path names (AH=3Bh).
+  DosError ChangeDirectory(std::string_view dosPath);
+  // The host folder of the current directory of the current drive.
+  std::string CurrentHostDirectory() const;
+  // The current directory of the current drive as a DOS path, "C:\GUARD".
+  std::string CurrentDosDirectory() const;
+
+  // The drive and directory a host directory lies in, the innermost drive
+  // folder winning; none when it lies in no drive folder.
+  static std::optional<DosLocation> LocateHostDirectory(const PcConfig& config,
+                                                        std::string_view hostDirectory);
+
+ private:
+  std::array<std::optional<std::string>, kDriveCount> folders_;
+  std::array<std::vector<std::string>, kDriveCount> currentDirectories_;
+  std::uint8_t currentDrive_ = 2;
+};
+
+// The entry of hostFolder whose name equals name ignoring ASCII case; the
+// exact name wins over others.
+std::optional<std::string> FindEntryIgnoringCase(const std::string& hostFolder,
+                                                 std::string_view name);
+
+// name with a to z made upper case.
+std::string UpperCaseName(std::string_view name);
+
+// folder + "/" + name without doubling the separator.
+std::string JoinHostPath(std::string_view folder, std::string_view name);
+
+}  // namespace platform::posix

@@ -1,0 +1,135 @@
+#include "platform/posix/file_search.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+
+namespace platform::posix {
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool GlobMatches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+}  // namespace
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  if (GlobMatches(pattern, name)) {
+    return true;
+  }
+  // DOS keeps an empty extension, so "*.*" and "NAME.*" take names without a
+  // dot, and "*." takes exactly those.
+  if (name.find('.') == std::string_view::npos && !pattern.empty()) {
+    if (pattern.ends_with(".*")) {
+      return GlobMatches(pattern.substr(0, pattern.size() - 2), name);
+    }
+    if (pattern.back() == '.') {
+      return GlobMatches(pattern.substr(0, pattern.size() - 1), name);
+    }
+  }
+  return false;
+}
+
+std::uint8_t DosAttributes(std::string_view name, const struct stat& status) {
+  std::uint8_t attributes = 0;
+  if (S_ISDIR(status.st_mode)) {
+    attributes |= kAttributeDirectory;
+  } else if (S_ISREG(status.st_mode)) {
+    attributes |= kAttributeArchive;
+  } else {
+    attributes |= kAttributeSystem;
+  }
+  if (!name.empty() && name.front() == '.') {
+    attributes |= kAttributeHidden;
+  }
+  if ((status.st_mode & S_IWUSR) == 0) {
+    attributes |= kAttributeReadOnly;
+  }
+  return attributes;
+}
+
+bool AttributesMatch(std::uint8_t entryAttributes, std::uint8_t searchAttributes) {
+  constexpr std::uint8_t kSpecial = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
+  return (entryAttributes & kSpecial & ~searchAttributes) == 0;
+}
+
+DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_t attributes) {
+  matches_.clear();
+  next_ = 0;
+  DosResult<DosPattern> located = paths_.LocatePattern(pattern);
+  if (!located.ok()) {
+    return {{}, located.error};
+  }
+  DosResult<std::string> folder =
+      paths_.HostDirectory(located.value.directory.drive, located.value.directory.names);
+  if (!folder.ok()) {
+    return {{}, folder.error};
+  }
+  DIR* directory = opendir(folder.value.c_str());
+  if (directory == nullptr) {
+    return {{}, kPathNotFound};
+  }
+  while (dirent* entry = readdir(directory)) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || !MatchesDosPattern(located.value.pattern, name)) {
+      continue;
+    }
+    struct stat status;
+    if (stat(JoinHostPath(folder.value, name).c_str(), &status) != 0) {
+      continue;
+    }
+    std::uint8_t entryAttributes = DosAttributes(name, status);
+    if (!AttributesMatch(entryAttributes, attributes)) {
+      continue;
+    }
+    FoundFile found;
+    found.name = std::string(name);
+    found.attributes = entryAttributes;
+    found.size = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(S_ISREG(status.st_mode) ? status.st_size : 0, 0xFFFFFFFFu));
+    matches_.push_back(std::move(found));
+  }
+  closedir(directory);
+  // DOS answers a search that finds nothing with "no more files".
+  if (matches_.empty()) {
+    return {{}, kNoMoreFiles};
+  }
+  std::sort(matches_.begin(), matches_.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+  return FindNext();
+}
+
+DosResult<FoundFile> FileSearch::FindNext() {
+  if (next_ >= matches_.size()) {
+    return {{}, kNoMoreFiles};
+  }
+  return {matches_[next_++], kNoError};
+}
+
+}  // namespace platform::posix

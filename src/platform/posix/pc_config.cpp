@@ -1,0 +1,173 @@
+#include "platform/posix/pc_config.h"
+
+#include <ini.h>
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace platform::posix {
+namespace {
+
+std::string HostPathIn(std::string_view root, std::string_view path) {
+  if (!path.empty() && path.front() == '/') {
+    return std::string(path);
+  }
+  std::string full(root);
+  if (full.empty() || full.back() != '/') {
+    full += '/';
+  }
+  full += path;
+  return full;
+}
+
+std::optional<std::uint32_t> ParseNumber(std::string_view text, int base) {
+  if (text.empty() || text.size() > 10) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) {
+      digit = std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+  }
+  if (value > 0xFFFFFFFFu) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// "image@63" names sector 63 of image as the first; a name holding "@" and
+// no number behind it is taken whole.
+std::optional<SectorSource> ParseSectorSource(std::string_view root, std::string_view text) {
+  SectorSource source;
+  std::string_view path = text;
+  std::size_t at = text.rfind('@');
+  if (at != std::string_view::npos) {
+    std::optional<std::uint32_t> first = ParseNumber(text.substr(at + 1), 10);
+    if (first) {
+      source.firstSector = *first;
+      path = text.substr(0, at);
+    }
+  }
+  if (path.empty()) {
+    return std::nullopt;
+  }
+  source.hostPath = HostPathIn(root, path);
+  return source;
+}
+
+std::optional<int> DriveIndex(std::string_view name) {
+  if (name.size() == 2 && name[1] == ':') {
+    name = name.substr(0, 1);
+  }
+  if (name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return std::nullopt;
+  }
+  return std::toupper(static_cast<unsigned char>(name[0])) - 'A';
+}
+
+struct Reader {
+  std::string_view root;
+  PcConfig config;
+  std::string error;
+};
+
+int HandleEntry(void* user, const char* section, const char* name, const char* value) {
+  Reader& reader = *static_cast<Reader*>(user);
+  std::string_view key(name);
+  std::string_view text(value);
+  auto fail = [&](std::string_view what) {
+    reader.error = std::string(what) + " in [" + section + "]: " + name + " = " + value;
+    return 0;
+  };
+  if (strcasecmp(section, "drives") == 0) {
+    std::optional<int> drive = DriveIndex(key);
+    if (!drive || text.empty()) {
+      return fail("bad drive");
+    }
+    reader.config.driveFolders[*drive] = HostPathIn(reader.root, text);
+  } else if (strcasecmp(section, "sectors") == 0) {
+    std::optional<int> drive = DriveIndex(key);
+    std::optional<SectorSource> source = ParseSectorSource(reader.root, text);
+    if (!drive || !source) {
+      return fail("bad sector source");
+    }
+    reader.config.driveSectors[*drive] = *source;
+  } else if (strcasecmp(section, "disks") == 0) {
+    std::optional<std::uint32_t> disk = ParseNumber(key, 16);
+    std::optional<SectorSource> source = ParseSectorSource(reader.root, text);
+    if (!disk || *disk < 0x80 || *disk > 0xFF || !source) {
+      return fail("bad disk");
+    }
+    reader.config.disks.emplace_back(static_cast<std::uint8_t>(*disk), *source);
+  } else if (strcasecmp(section, "bios") == 0) {
+    if (strcasecmp(name, "memory") == 0) {
+      std::optional<std::uint32_t> kb = ParseNumber(text, 10);
+      if (!kb || *kb > 0xFFFF) {
+        return fail("bad memory size");
+      }
+      reader.config.memoryKb = static_cast<std::uint16_t>(*kb);
+    }
+  } else if (strcasecmp(section, "environment") == 0) {
+    for (auto& entry : reader.config.environment) {
+      if (entry.first == key) {
+        entry.second = text;
+        return 1;
+      }
+    }
+    reader.config.environment.emplace_back(std::string(key), std::string(text));
+  }
+  return 1;
+}
+
+}  // namespace
+
+PcConfigResult ReadPcConfig(std::string_view root) {
+  Reader reader;
+  std::string rootText(root);
+  while (rootText.size() > 1 && rootText.back() == '/') {
+    rootText.pop_back();
+  }
+  reader.root = rootText;
+  reader.config.root = rootText;
+  std::string iniPath = HostPathIn(rootText, kPcIniName);
+  int status = ini_parse(iniPath.c_str(), HandleEntry, &reader);
+  PcConfigResult result;
+  if (status == -1) {
+    result.error = "cannot open " + iniPath;
+  } else if (!reader.error.empty()) {
+    result.error = iniPath + ": " + reader.error;
+  } else if (status != 0) {
+    result.error = iniPath + ": bad line " + std::to_string(status);
+  }
+  result.config = std::move(reader.config);
+  return result;
+}
+
+std::string DosPathOnHostRoot(std::string_view hostPath) {
+  std::string dos = "C:";
+  if (hostPath.empty() || hostPath.front() != '/') {
+    dos += '\\';
+  }
+  for (char c : hostPath) {
+    dos += c == '/' ? '\\' : c;
+  }
+  return dos;
+}
+
+PcConfig DefaultPcConfig(std::string_view programHostPath) {
+  PcConfig config;
+  config.driveFolders[2] = "/";
+  std::string_view folder = programHostPath.substr(0, programHostPath.rfind('/') + 1);
+  config.environment.emplace_back("COMSPEC", DosPathOnHostRoot(std::string(folder) + "command"));
+  return config;
+}
+
+}  // namespace platform::posix

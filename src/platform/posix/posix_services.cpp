@@ -1,0 +1,232 @@
+#include "platform/posix/posix_services.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/posix/cp437.h"
+#include "platform/posix/disk_sectors.h"
+#include "platform/posix/program_runner.h"
+
+namespace platform::posix {
+
+void WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(descriptor, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+std::string ConsoleText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char byte : bytes) {
+    switch (byte) {
+      case '\a':
+      case '\b':
+      case '\t':
+      case '\n':
+      case '\r':
+        text += byte;
+        break;
+      default:
+        text += Cp437ToUtf8(static_cast<std::uint8_t>(byte));
+        break;
+    }
+  }
+  return text;
+}
+
+PosixServices::PosixServices(StartState state)
+    : config_(std::move(state.config)),
+      commandTail_(std::move(state.commandTail)),
+      paths_(config_),
+      files_(paths_),
+      search_(paths_),
+      terminal_(state.terminal),
+      screen_(terminal_),
+      keyboard_(terminal_) {
+  paths_.Start(state.start.drive, std::move(state.start.names));
+  if (state.terminal != TerminalUse::kNone) {
+    inputIsConsole_ = isatty(STDIN_FILENO) == 1;
+    outputIsConsole_ = isatty(STDOUT_FILENO) == 1;
+  }
+}
+
+PosixServices::~PosixServices() {
+  FinishTerminal();
+}
+
+DosError PosixServices::Note(DosError error) {
+  if (error != kNoError) {
+    lastError_ = error;
+  }
+  return error;
+}
+
+DosResult<Handle> PosixServices::Open(std::string_view path, Access access) {
+  return Note(files_.Open(path, access));
+}
+
+DosResult<Handle> PosixServices::Create(std::string_view path) {
+  return Note(files_.Create(path));
+}
+
+DosResult<std::uint16_t> PosixServices::Read(Handle handle, char* buffer, std::uint16_t count) {
+  return Note(files_.Read(handle, buffer, count));
+}
+
+DosResult<std::uint16_t> PosixServices::Write(Handle handle, const char* bytes,
+                                              std::uint16_t count) {
+  return Note(files_.Write(handle, bytes, count));
+}
+
+DosResult<std::uint32_t> PosixServices::Seek(Handle handle, std::int32_t offset,
+                                             SeekOrigin origin) {
+  return Note(files_.Seek(handle, offset, origin));
+}
+
+DosError PosixServices::Close(Handle handle) {
+  return Note(files_.Close(handle));
+}
+
+DosError PosixServices::Delete(std::string_view path) {
+  return Note(files_.Delete(path));
+}
+
+DosResult<FoundFile> PosixServices::FindFirst(std::string_view pattern, std::uint8_t attributes) {
+  return Note(search_.FindFirst(pattern, attributes));
+}
+
+DosResult<FoundFile> PosixServices::FindNext() {
+  return Note(search_.FindNext());
+}
+
+DosError PosixServices::SetCurrentDirectory(std::string_view path) {
+  return Note(paths_.ChangeDirectory(path));
+}
+
+DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::string_view tail) {
+  DosResult<HostFile> file = paths_.MapFile(program);
+  if (!file.ok()) {
+    return Note(DosResult<std::uint8_t>{0, file.error});
+  }
+  struct stat status;
+  if (!file.value.exists || stat(file.value.hostPath.c_str(), &status) != 0) {
+    return Note(DosResult<std::uint8_t>{0, kFileNotFound});
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return Note(DosResult<std::uint8_t>{0, kAccessDenied});
+  }
+  ChildProgram child{file.value.hostPath, tail, paths_.CurrentHostDirectory(), config_.root};
+  bool hadTerminal = terminal_.IsOpen();
+  if (hadTerminal) {
+    screen_.PrepareForText();
+    terminal_.Restore();
+  }
+  DosResult<std::uint8_t> result = RunChildProgram(child);
+  if (hadTerminal) {
+    terminal_.Resume();
+    screen_.Invalidate();
+  }
+  return Note(result);
+}
+
+std::optional<std::string> PosixServices::Environment(std::string_view name) {
+  for (const auto& [entryName, value] : config_.environment) {
+    if (entryName == name) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+void PosixServices::FinishTerminal() {
+  if (terminal_.IsOpen()) {
+    screen_.PrepareForText();
+    screen_.TextWritten();
+    terminal_.Restore();
+  }
+}
+
+void PosixServices::Exit(std::uint8_t status) {
+  files_.CloseAll();
+  FinishTerminal();
+  std::exit(status);
+}
+
+void PosixServices::WriteStandardOutput(std::string_view bytes) {
+  if (!outputIsConsole_) {
+    screen_.Flush();
+    WriteAll(STDOUT_FILENO, bytes);
+    return;
+  }
+  screen_.PrepareForText();
+  WriteAll(STDOUT_FILENO, ConsoleText(bytes));
+  if (terminal_.IsOpen()) {
+    screen_.TextWritten();
+  }
+}
+
+std::optional<std::uint8_t> PosixServices::ReadStandardInput() {
+  if (inputEnded_) {
+    return std::nullopt;
+  }
+  screen_.Flush();
+  while (true) {
+    unsigned char byte;
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) {
+      return byte;
+    }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    inputEnded_ = true;
+    return std::nullopt;
+  }
+}
+
+std::optional<KeyCode> PosixServices::TakeKey() {
+  screen_.Flush();
+  return keyboard_.Take();
+}
+
+KeyCode PosixServices::WaitKey() {
+  screen_.Flush();
+  return keyboard_.Wait();
+}
+
+void PosixServices::WaitTicks(std::uint32_t ticks) {
+  screen_.Flush();
+  keyboard_.WaitTicks(ticks);
+}
+
+DosError PosixServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                           std::uint16_t count, char* buffer) {
+  if (!paths_.DriveExists(drive)) {
+    return Note(kInvalidDrive);
+  }
+  return Note(ReadSectors(config_.driveSectors[drive], first, count, buffer));
+}
+
+DosError PosixServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
+                                        char* buffer) {
+  std::optional<SectorSource> source;
+  for (const auto& [number, diskSource] : config_.disks) {
+    if (number == disk) {
+      source = diskSource;
+    }
+  }
+  return Note(ReadSectors(source, first, count, buffer));
+}
+
+}  // namespace platform::posix

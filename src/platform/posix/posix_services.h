@@ -1,0 +1,122 @@
+#pragma once
+
+// A DOS PC on a POSIX host: the platform services over a PC folder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/posix/dos_paths.h"
+#include "platform/posix/file_search.h"
+#include "platform/posix/keyboard.h"
+#include "platform/posix/pc_config.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_screen.h"
+
+namespace platform::posix {
+
+// How a program was started: its PC, its current drive and directory (host
+// names from the drive's folder), its command tail and its terminal.
+struct StartState {
+  PcConfig config;
+  DosLocation start;
+  std::string commandTail;
+  TerminalUse terminal = TerminalUse::kNone;
+};
+
+class PosixServices final : public Services {
+ public:
+  explicit PosixServices(StartState state);
+  // Leaves the terminal as Exit does.
+  ~PosixServices() override;
+
+  DosResult<Handle> Open(std::string_view path, Access access) override;
+  DosResult<Handle> Create(std::string_view path) override;
+  DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) override;
+  DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) override;
+  DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
+  DosError Close(Handle handle) override;
+  DosError Delete(std::string_view path) override;
+  DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
+  DosResult<FoundFile> FindNext() override;
+  DosError SetCurrentDirectory(std::string_view path) override;
+  std::uint8_t CurrentDrive() override { return paths_.CurrentDrive(); }
+  bool DriveExists(std::uint8_t drive) override { return paths_.DriveExists(drive); }
+  DosError ExtendedError() override { return lastError_; }
+
+  DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
+  std::optional<std::string> Environment(std::string_view name) override;
+  std::string CommandTail() override { return commandTail_; }
+  [[noreturn]] void Exit(std::uint8_t status) override;
+
+  void WriteStandardOutput(std::string_view bytes) override;
+  bool StandardInputIsConsole() override { return inputIsConsole_; }
+  bool StandardOutputIsConsole() override { return outputIsConsole_; }
+  std::optional<std::uint8_t> ReadStandardInput() override;
+
+  void PutCell(int row, int column, Cell cell) override { screen_.PutCell(row, column, cell); }
+  Cell GetCell(int row, int column) override { return screen_.GetCell(row, column); }
+  void SetCursor(int row, int column) override { screen_.SetCursor(row, column); }
+  void SetTextAttribute(std::uint8_t attribute) override { screen_.SetTextAttribute(attribute); }
+
+  std::optional<KeyCode> TakeKey() override;
+  KeyCode WaitKey() override;
+  void WaitTicks(std::uint32_t ticks) override;
+  std::uint16_t ConventionalMemoryKb() override { return config_.memoryKb; }
+
+  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                              char* buffer) override;
+  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
+                           char* buffer) override;
+
+  // For the POSIX tools and tests.
+
+  // The PC this program runs on.
+  const PcConfig& Config() const { return config_; }
+  // The host path a DOS file name maps to (see DosPaths::MapFile).
+  DosResult<HostFile> HostFileOf(std::string_view dosPath) const { return paths_.MapFile(dosPath); }
+  // The host folder of the current directory of the current drive.
+  std::string CurrentHostDirectory() const { return paths_.CurrentHostDirectory(); }
+  // The current directory of the current drive as a DOS path.
+  std::string CurrentDosDirectory() const { return paths_.CurrentDosDirectory(); }
+  // Puts a key into the keyboard buffer as if it had been typed.
+  void PushKey(KeyCode key) { keyboard_.Push(key); }
+  // Draws the screen and leaves the terminal as it was found, with the
+  // cursor at the screen cursor and the text colours (as at the exit).
+  void FinishTerminal();
+
+ private:
+  template <typename T>
+  T Note(T result) {
+    if (!result.ok()) {
+      lastError_ = result.error;
+    }
+    return result;
+  }
+  DosError Note(DosError error);
+
+  PcConfig config_;
+  std::string commandTail_;
+  DosPaths paths_;
+  PosixFiles files_;
+  FileSearch search_;
+  Terminal terminal_;
+  TerminalScreen screen_;
+  Keyboard keyboard_;
+  bool inputIsConsole_ = false;
+  bool outputIsConsole_ = false;
+  bool inputEnded_ = false;
+  DosError lastError_ = kNoError;
+};
+
+// Writes bytes to a descriptor, all of them unless it fails.
+void WriteAll(int descriptor, std::string_view bytes);
+
+// What standard output on the console shows for bytes: code page 437 as
+// UTF-8, with carriage return, line feed, bell, backspace and tab kept.
+std::string ConsoleText(std::string_view bytes);
+
+}  // namespace platform::posix

@@ -1,0 +1,71 @@
+#include "platform/posix/terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::posix {
+
+bool Terminal::Open() {
+  if (descriptor_ >= 0) {
+    return true;
+  }
+  if (use_ == TerminalUse::kNone || triedOpen_) {
+    return false;
+  }
+  triedOpen_ = true;
+  int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    return false;
+  }
+  if (tcgetattr(descriptor, &saved_) != 0) {
+    close(descriptor);
+    return false;
+  }
+  descriptor_ = descriptor;
+  Resume();
+  return true;
+}
+
+void Terminal::Write(std::string_view bytes) {
+  while (descriptor_ >= 0 && !bytes.empty()) {
+    ssize_t put = write(descriptor_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void Terminal::Restore() {
+  if (descriptor_ >= 0 && raw_) {
+    tcsetattr(descriptor_, TCSADRAIN, &saved_);
+    raw_ = false;
+  }
+}
+
+// Keys arrive one by one, unechoed, with Ctrl-C and Ctrl-S as keys like any
+// other; output processing stays on, so text written to standard output
+// meanwhile still starts its lines at the left edge.
+void Terminal::Resume() {
+  if (descriptor_ < 0 || raw_) {
+    return;
+  }
+  termios raw = saved_;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(descriptor_, TCSADRAIN, &raw) == 0) {
+    raw_ = true;
+  }
+}
+
+}  // namespace platform::posix

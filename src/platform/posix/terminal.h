@@ -1,0 +1,48 @@
+#pragma once
+
+// The controlling terminal, opened only when the program first draws or
+// reads a key, so that a program that does neither never touches it.
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace platform::posix {
+
+enum class TerminalUse {
+  kNone,                 // cells are kept, nothing is drawn, no key is read
+  kControllingTerminal,  // /dev/tty
+};
+
+class Terminal {
+ public:
+  explicit Terminal(TerminalUse use) : use_(use) {}
+  ~Terminal() { Restore(); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Opens the terminal on first use and puts it in raw mode; false when
+  // there is none.
+  bool Open();
+  // Whether the terminal has been opened.
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // The terminal's descriptor; -1 when it is not open.
+  int Descriptor() const { return descriptor_; }
+
+  // Writes all bytes to the terminal, if it is open.
+  void Write(std::string_view bytes);
+  // Gives the terminal back its own (cooked) mode, for a child or the exit.
+  void Restore();
+  // Takes raw mode again after Restore.
+  void Resume();
+
+ private:
+  TerminalUse use_;
+  bool triedOpen_ = false;
+  bool raw_ = false;
+  int descriptor_ = -1;
+  termios saved_{};
+};
+
+}  // namespace platform::posix
