@@ -127,6 +127,7 @@ DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::st
     return Note(DosResult<std::uint8_t>{0, kAccessDenied});
   }
   ChildProgram child{file.value.hostPath, tail, paths_.CurrentHostDirectory(), config_.root};
+  screen_.Flush();
   bool hadTerminal = terminal_.IsOpen();
   if (hadTerminal) {
     screen_.PrepareForText();
@@ -150,6 +151,7 @@ std::optional<std::string> PosixServices::Environment(std::string_view name) {
 }
 
 void PosixServices::FinishTerminal() {
+  screen_.Flush();
   if (terminal_.IsOpen()) {
     screen_.PrepareForText();
     screen_.TextWritten();
