@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "recording_services.h"
-#include "temp_pc.h"
+#include "support/temp_pc.h"
 
 namespace fingerprints_test {
 

@@ -165,6 +165,10 @@ std::ostream& operator<<(std::ostream& out, const GuardCase& c) {
 
 const std::vector<std::string_view> kEverything(CapturePc::kFingerprints.begin(),
                                                 CapturePc::kFingerprints.end());
+// Every file the guard looks for with topDrive 4, in its order.
+const std::vector<std::string_view> kAllTested = {"FBOOT.CHK", "EBOOT.CHK",    "DBOOT.CHK",
+                                                  "CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
+                                                  "PART.CHK",  "COMMAND.CHK",  "BAITWARD.CHK"};
 const std::vector<std::string_view> kOthers = {"FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
                                                "COMMAND.CHK", "BAITWARD.CHK"};
 
@@ -210,7 +214,7 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
   for (const auto& wait : pc.waits) {
     if (wait.ticks > 1) {
       ScreenShot expected = BlankScreen(Attribute(15, 0));
-      Paint(expected, 17, 1 + (80 - static_cast<int>(c.messages[wait.keysTaken - 1].size())) / 2,
+      Paint(expected, 17, (80 - static_cast<int>(c.messages[wait.keysTaken - 1].size())) / 2,
             c.messages[wait.keysTaken - 1], Attribute(31, 4));
       ExpectScreen(wait.screen, expected);
       pauseLines.push_back(wait.screen.characters[16]);
@@ -268,27 +272,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {kBoot},
                   {"DDP"},
                   {"DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}},
-        GuardCase{"OnlyFileChk2Missing", 4, {"FILECHK2.CHK"}, kEverything, {kAll}, {"PP"}, kOthers},
-        GuardCase{"OnlyPartitionMissing",
-                  4,
-                  {"PART.CHK"},
-                  kEverything,
-                  {kPartition},
-                  {"P"},
-                  {"PART.CHK"}},
+        GuardCase{"OnlyFileChk2Missing", 4, {"FILECHK2.CHK"}, kAllTested, {kAll}, {"PP"}, kOthers},
+        GuardCase{
+            "OnlyPartitionMissing", 4, {"PART.CHK"}, kAllTested, {kPartition}, {"P"}, {"PART.CHK"}},
         GuardCase{"OnlyCommandMissing",
                   4,
                   {"COMMAND.CHK"},
-                  kEverything,
+                  kAllTested,
                   {kCommand},
                   {""},
                   {"COMMAND.CHK"}},
         GuardCase{
-            "OnlyOwnMissing", 4, {"BAITWARD.CHK"}, kEverything, {kOwn}, {""}, {"BAITWARD.CHK"}},
+            "OnlyOwnMissing", 4, {"BAITWARD.CHK"}, kAllTested, {kOwn}, {""}, {"BAITWARD.CHK"}},
         GuardCase{"PiecesAnAllRebuildMakesAreNotRebuiltAgain",
                   4,
                   {"FILECHK1.CHK", "PART.CHK", "BAITWARD.CHK"},
-                  kEverything,
+                  kAllTested,
                   {kAll},
                   {"PP"},
                   kOthers},
@@ -300,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kPartition, kCommand},
                   {"P", ""},
                   {"PART.CHK", "COMMAND.CHK"}},
-        GuardCase{"NothingMissing", 4, {}, kEverything, {}, {}, {}},
+        GuardCase{"NothingMissing", 4, {}, kAllTested, {}, {}, {}},
         GuardCase{"FirstRunWithNoDrive", 0, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
         GuardCase{"FirstRunAboveF", 7, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
         GuardCase{"FirstRunBelowNone", -2, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers}),

@@ -101,6 +101,7 @@ void RecordingServices::Exit(std::uint8_t status) {
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
   inner_->Exit(status);
+  __builtin_unreachable();
 }
 
 void RecordingServices::WriteStandardOutput(std::string_view bytes) {
