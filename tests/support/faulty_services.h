@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -176,6 +177,7 @@ class FaultyServices : public platform::Services {
     std::fprintf(stderr, "\n[open handles: %zu]\n", open_.size());
     std::fflush(stderr);
     inner_.Exit(status);
+    std::abort();
   }
 
   void WriteStandardOutput(std::string_view bytes) override {

@@ -1,0 +1,102 @@
+#include "host/command_runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/faulty_services.h"
+#include "support/temp_pc.h"
+
+namespace host {
+namespace {
+
+using testsupport::FaultyServices;
+
+std::string Report(std::string_view message) {
+  return "\r\n" + std::string(message) +
+         " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
+// A stand-in command processor: leaves its argument in RAN.TXT of the
+// directory it runs in, and fails, which RunCommand must not mind.
+constexpr std::string_view kRecordingShell =
+    "#!/bin/sh\n"
+    "printf '%s' \"$1\" > RAN.TXT\n"
+    "exit 7\n";
+
+void InstallShell(const testsupport::TempPc& pc, std::string_view relative) {
+  pc.WriteHostFile(relative, kRecordingShell);
+  ASSERT_EQ(chmod(pc.HostPath(relative).c_str(), 0755), 0);
+}
+
+TEST(RunCommand, RunsComspecWithSlashCAndTheLine) {
+  testsupport::TempPc pc;
+  InstallShell(pc, "C/DOS/COMMAND.COM");
+  const std::unique_ptr<platform::Services> inner = pc.Start("C:\\GUARD");
+  FaultyServices services(*inner);
+  const std::string line = "DEBUG <GETBOOT.SCR >NUL";
+  RunCommand(services, line);
+  EXPECT_EQ(services.ExecutedProgram(), "C:\\DOS\\COMMAND.COM");
+  EXPECT_EQ(services.ExecutedTail(), "/C " + line);
+  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "/C " + line);
+}
+
+TEST(RunCommand, TakesLinesOfUpTo124Characters) {
+  testsupport::TempPc pc;
+  InstallShell(pc, "C/DOS/COMMAND.COM");
+  const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
+  FaultyServices services(*inner);
+  const std::string longest(124, 'L');
+  RunCommand(services, longest);
+  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "/C " + longest);
+
+  EXPECT_EXIT(RunCommand(services, longest + "M"), testing::ExitedWithCode(255),
+              Report("Illegal function call"));
+  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "/C " + longest);
+}
+
+TEST(RunCommand, WithoutComspecRunsCommandComOfTheCurrentDrive) {
+  testsupport::TempPc pc("[drives]\nC = C\nD = D\n[bios]\nmemory = 640\n");
+  InstallShell(pc, "C/COMMAND.COM");
+  InstallShell(pc, "D/COMMAND.COM");
+  const std::unique_ptr<platform::Services> inner = pc.Start("C:\\GUARD");
+  FaultyServices services(*inner);
+  RunCommand(services, "BAIT1.COM");
+  EXPECT_EQ(services.ExecutedProgram(), "\\COMMAND.COM");
+  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "/C BAIT1.COM");
+}
+
+TEST(RunCommand, ARefusedStartFails) {
+  testsupport::TempPc pc;
+  const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
+  FaultyServices services(*inner);
+  EXPECT_EXIT(RunCommand(services, "BAIT1.COM"), testing::ExitedWithCode(255),
+              Report("Illegal function call"));
+  services.InjectOutOfMemory();
+  EXPECT_EXIT(RunCommand(services, "BAIT1.COM"), testing::ExitedWithCode(255),
+              Report("Out of memory"));
+}
+
+struct ExitCase {
+  std::int16_t status;
+  int exitCode;
+};
+
+constexpr ExitCase kExitCases[] = {
+    {0, 0}, {1, 1}, {6, 6}, {255, 255}, {256, 0}, {259, 3}, {-1, 255}, {-32768, 0},
+};
+
+TEST(ExitWith, EndsWithTheLowEightBits) {
+  testsupport::TempPc pc;
+  const std::unique_ptr<platform::Services> services = pc.Start("C:\\");
+  for (const ExitCase& c : kExitCases) {
+    SCOPED_TRACE(testing::Message() << "status " << c.status);
+    EXPECT_EXIT(ExitWith(*services, c.status), testing::ExitedWithCode(c.exitCode), "^$");
+  }
+}
+
+}  // namespace
+}  // namespace host

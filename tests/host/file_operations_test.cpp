@@ -1,0 +1,424 @@
+#include "host/file_operations.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/error_report.h"
+#include "support/faulty_services.h"
+#include "support/temp_pc.h"
+
+namespace host {
+namespace {
+
+using testsupport::FaultyServices;
+using Call = FaultyServices::Call;
+
+// The error report as FaultyServices shows it on standard error, followed
+// by the number of handles left open when the run ended.
+std::string Report(std::string_view message) {
+  return "\r\n" + std::string(message) +
+         " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n\n\\[open handles: 0\\]";
+}
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  }
+  return bytes;
+}
+
+// A PC with drives C and D, started in C:\, through the fault injector.
+class FileOperationsTest : public testing::Test {
+ protected:
+  FileOperationsTest() : inner_(pc_.Start("C:\\")), services_(*inner_) {}
+
+  void MakeReadOnly(std::string_view relative) {
+    ASSERT_EQ(chmod(pc_.HostPath(relative).c_str(), 0444), 0);
+  }
+  void MakeDirectory(std::string_view relative) {
+    ASSERT_EQ(mkdir(pc_.HostPath(relative).c_str(), 0755), 0);
+  }
+
+  testsupport::TempPc pc_;
+  std::unique_ptr<platform::Services> inner_;
+  FaultyServices services_;
+};
+
+TEST_F(FileOperationsTest, ReadHeadOfAMissingFileLeavesItEmpty) {
+  EXPECT_EQ(ReadHead(services_, "NEW.CHK", 512), "");
+  EXPECT_TRUE(pc_.HostFileExists("C/NEW.CHK"));
+  EXPECT_EQ(pc_.ReadHostFile("C/NEW.CHK"), "");
+  EXPECT_EQ(services_.OpenHandles(), 0u);
+}
+
+struct HeadCase {
+  std::size_t fileSize;
+  std::int16_t count;
+  std::size_t resultSize;
+};
+
+constexpr HeadCase kHeadCases[] = {
+    {300, 512, 300}, {2000, 512, 512},      {512, 512, 512},
+    {0, 512, 0},     {40000, 32767, 32767}, {10, 1, 1},
+};
+
+TEST_F(FileOperationsTest, ReadHeadReadsTheFrontInOneRequest) {
+  for (const HeadCase& c : kHeadCases) {
+    SCOPED_TRACE(testing::Message() << c.fileSize << "-byte file, count " << c.count);
+    const std::string content = Pattern(c.fileSize);
+    pc_.WriteHostFile("C/HEAD.BIN", content);
+    FaultyServices services(*inner_);
+    EXPECT_EQ(ReadHead(services, "HEAD.BIN", c.count), content.substr(0, c.resultSize));
+    EXPECT_EQ(services.ReadRequests(),
+              std::vector<std::uint16_t>{static_cast<std::uint16_t>(c.count)});
+    EXPECT_EQ(services.OpenHandles(), 0u);
+  }
+}
+
+TEST_F(FileOperationsTest, ReadHeadOfNothingReadsNothing) {
+  pc_.WriteHostFile("C/HEAD.BIN", "abc");
+  EXPECT_EQ(ReadHead(services_, "HEAD.BIN", 0), "");
+  EXPECT_TRUE(services_.ReadRequests().empty());
+  EXPECT_EQ(services_.OpenHandles(), 0u);
+}
+
+TEST_F(FileOperationsTest, ReadHeadRefusesANegativeCountBeforeOpening) {
+  EXPECT_EXIT(ReadHead(services_, "NEG.BIN", -1), testing::ExitedWithCode(255),
+              Report("Illegal function call"));
+  EXPECT_FALSE(pc_.HostFileExists("C/NEG.BIN"));
+}
+
+struct AllCase {
+  std::size_t fileSize;
+  std::size_t resultSize;
+};
+
+constexpr AllCase kAllCases[] = {
+    {0, 0}, {1, 1}, {32767, 32767}, {65536, 0}, {65636, 100}, {65536 + 32767, 32767},
+};
+
+TEST_F(FileOperationsTest, ReadAllTakesTheLengthModulo65536) {
+  for (const AllCase& c : kAllCases) {
+    SCOPED_TRACE(testing::Message() << c.fileSize << "-byte file");
+    const std::string content = Pattern(c.fileSize);
+    pc_.WriteHostFile("C/ALL.BIN", content);
+    FaultyServices services(*inner_);
+    EXPECT_EQ(ReadAll(services, "ALL.BIN"), content.substr(0, c.resultSize));
+    EXPECT_LE(services.ReadRequests().size(), 1u);
+    EXPECT_EQ(services.OpenHandles(), 0u);
+  }
+}
+
+TEST_F(FileOperationsTest, ReadAllOfANegativeCountFails) {
+  for (const std::size_t size : {32768u, 65535u, 65536u + 40000u}) {
+    SCOPED_TRACE(testing::Message() << size << "-byte file");
+    pc_.WriteHostFile("C/BIG.BIN", Pattern(size));
+    EXPECT_EXIT(ReadAll(services_, "BIG.BIN"), testing::ExitedWithCode(255),
+                Report("Illegal function call"));
+  }
+}
+
+TEST_F(FileOperationsTest, ReadAllOfAMissingFileLeavesItEmpty) {
+  EXPECT_EQ(ReadAll(services_, "C:\\GONE.CHK"), "");
+  EXPECT_EQ(pc_.ReadHostFile("C/GONE.CHK"), "");
+}
+
+TEST_F(FileOperationsTest, WriteAtNeverShortensTheFile) {
+  const std::string old = Pattern(512);
+  pc_.WriteHostFile("C/PART.CHK", old);
+  const std::string head(128, 'H');
+  WriteAt(services_, "PART.CHK", 1, head);
+  EXPECT_EQ(pc_.ReadHostFile("C/PART.CHK"), head + old.substr(128));
+
+  WriteAt(services_, "PART.CHK", 501, "TAIL");
+  EXPECT_EQ(pc_.ReadHostFile("C/PART.CHK"), head + old.substr(128, 372) + "TAIL" + old.substr(504));
+  EXPECT_EQ(services_.OpenHandles(), 0u);
+}
+
+TEST_F(FileOperationsTest, WriteAtPiecesBuildANewFile) {
+  std::string expected;
+  for (int piece = 0; piece < 5; ++piece) {
+    const std::string bytes(32, static_cast<char>('A' + piece));
+    WriteAt(services_, "D:\\BAIT.CHK", 1 + 32 * piece, bytes);
+    expected += bytes;
+  }
+  EXPECT_EQ(pc_.ReadHostFile("D/BAIT.CHK"), expected);
+  EXPECT_EQ(services_.WriteRequests(), std::vector<std::uint16_t>(5, 32));
+}
+
+TEST_F(FileOperationsTest, WriteAtOfNothingWritesNothing) {
+  pc_.WriteHostFile("C/KEEP.CHK", "kept");
+  WriteAt(services_, "KEEP.CHK", 1, "");
+  WriteAt(services_, "MADE.CHK", 1, "");
+  EXPECT_EQ(pc_.ReadHostFile("C/KEEP.CHK"), "kept");
+  EXPECT_EQ(pc_.ReadHostFile("C/MADE.CHK"), "");
+  EXPECT_TRUE(services_.WriteRequests().empty());
+}
+
+TEST_F(FileOperationsTest, WriteAtRefusesPositionsBelowOneAfterOpening) {
+  for (const std::int32_t position : {0, -1, -2147483647 - 1}) {
+    SCOPED_TRACE(testing::Message() << "position " << position);
+    EXPECT_EXIT(WriteAt(services_, "POS.CHK", position, "x"), testing::ExitedWithCode(255),
+                Report("Bad record number"));
+  }
+  EXPECT_EQ(pc_.ReadHostFile("C/POS.CHK"), "");
+}
+
+TEST_F(FileOperationsTest, WriteAtOfAReadOnlyFileIsRefused) {
+  pc_.WriteHostFile("C/LOCKED.CHK", "old");
+  MakeReadOnly("C/LOCKED.CHK");
+  EXPECT_EXIT(WriteAt(services_, "LOCKED.CHK", 1, "new"), testing::ExitedWithCode(255),
+              Report("Path/File access error"));
+  EXPECT_EQ(pc_.ReadHostFile("C/LOCKED.CHK"), "old");
+}
+
+TEST_F(FileOperationsTest, AShortWriteClosesTheFileAndReportsDiskFull) {
+  services_.InjectShortWrite();
+  EXPECT_EXIT(WriteAt(services_, "FULL.CHK", 1, Pattern(100)), testing::ExitedWithCode(255),
+              Report("Disk full"));
+  // What was written before the failure stays.
+  EXPECT_EQ(pc_.ReadHostFile("C/FULL.CHK"), Pattern(50));
+}
+
+TEST_F(FileOperationsTest, WriteScriptReplacesAnOlderLongerFile) {
+  pc_.WriteHostFile("C/GETBOOT.SCR", std::string(3000, 'z'));
+  const std::vector<std::string> lines{"L 100 2 0 1", "Q"};
+  WriteScript(services_, "GETBOOT.SCR", lines);
+  EXPECT_EQ(pc_.ReadHostFile("C/GETBOOT.SCR"), "L 100 2 0 1\r\nQ\r\n");
+  EXPECT_EQ(services_.OpenHandles(), 0u);
+
+  WriteScript(services_, "GETBOOT.SCR", {});
+  EXPECT_EQ(pc_.ReadHostFile("C/GETBOOT.SCR"), "");
+}
+
+TEST_F(FileOperationsTest, WriteScriptWritesWhole512ByteBuffers) {
+  // 13 lines of 98 characters and CR LF: 1,300 bytes.
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 13; ++i) {
+    lines.push_back(std::string(98, static_cast<char>('a' + i)));
+    expected += lines.back() + "\r\n";
+  }
+  WriteScript(services_, "LONG.SCR", lines);
+  EXPECT_EQ(pc_.ReadHostFile("C/LONG.SCR"), expected);
+  EXPECT_EQ(services_.WriteRequests(), (std::vector<std::uint16_t>{512, 512, 276}));
+}
+
+TEST_F(FileOperationsTest, WriteScriptShortWriteReportsDiskFull) {
+  services_.InjectShortWrite(1);
+  const std::vector<std::string> lines(20, std::string(60, 'x'));
+  EXPECT_EXIT(WriteScript(services_, "FULL.SCR", lines), testing::ExitedWithCode(255),
+              Report("Disk full"));
+  EXPECT_EQ(pc_.ReadHostFile("C/FULL.SCR").size(), 512u + 256u);
+}
+
+struct ExistsCase {
+  const char* path;
+  bool exists;
+};
+
+constexpr ExistsCase kExistsCases[] = {
+    {"C:\\GUARD\\BAIT1.COM", true},
+    {"c:\\guard\\bait1.com", true},
+    {"C:\\GUARD\\BAIT?.COM", true},
+    {"C:\\GUARD\\*.COM", true},
+    {"C:\\GUARD\\*.EXE", false},
+    {"C:\\GUARD\\RO.COM", true},
+    {"C:\\GUARD\\MISSING.COM", false},
+    {"C:\\GUARD\\SUB", false},
+    {"C:\\GUARD\\", true},
+    {"C:\\GUARD\\SUB\\", false},
+    {"C:\\GUARD\\SUB\\*.*", false},
+    {"C:\\NOWHERE\\BAIT1.COM", false},
+    {"GUARD\\BAIT1.COM", true},
+};
+
+TEST_F(FileOperationsTest, FileExistsMatchesOrdinaryFilesOnly) {
+  pc_.WriteHostFile("C/GUARD/BAIT1.COM", "bait");
+  pc_.WriteHostFile("C/GUARD/RO.COM", "read-only");
+  MakeReadOnly("C/GUARD/RO.COM");
+  pc_.WriteHostFile("C/GUARD/SUB/.HIDDEN", "hidden");
+  for (const ExistsCase& c : kExistsCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileExists(services_, c.path), c.exists);
+  }
+  EXPECT_EQ(services_.Count(Call::kOpen) + services_.Count(Call::kCreate), 0);
+}
+
+TEST_F(FileOperationsTest, DeleteFileDeletesEveryMatch) {
+  pc_.WriteHostFile("C/GUARD/A.SEC", "a");
+  pc_.WriteHostFile("C/GUARD/B.SEC", "b");
+  pc_.WriteHostFile("C/GUARD/C.CHK", "c");
+  DeleteFile(services_, "C:\\GUARD\\*.SEC");
+  EXPECT_FALSE(pc_.HostFileExists("C/GUARD/A.SEC"));
+  EXPECT_FALSE(pc_.HostFileExists("C/GUARD/B.SEC"));
+  EXPECT_TRUE(pc_.HostFileExists("C/GUARD/C.CHK"));
+
+  DeleteFile(services_, "GUARD\\C.CHK");
+  EXPECT_FALSE(pc_.HostFileExists("C/GUARD/C.CHK"));
+}
+
+TEST_F(FileOperationsTest, DeleteFileFailures) {
+  pc_.WriteHostFile("C/GUARD/RO.SEC", "r");
+  MakeReadOnly("C/GUARD/RO.SEC");
+  pc_.WriteHostFile("C/GUARD/SUB/.HIDDEN", "h");
+  EXPECT_EXIT(DeleteFile(services_, "C:\\GUARD\\NONE.SEC"), testing::ExitedWithCode(255),
+              Report("File not found"));
+  EXPECT_EXIT(DeleteFile(services_, "C:\\GUARD\\SUB\\"), testing::ExitedWithCode(255),
+              Report("File not found"));
+  EXPECT_EXIT(DeleteFile(services_, "C:\\NOWHERE\\X.SEC"), testing::ExitedWithCode(255),
+              Report("Path not found"));
+  EXPECT_EXIT(DeleteFile(services_, "C:\\GUARD\\RO.SEC"), testing::ExitedWithCode(255),
+              Report("Path/File access error"));
+  EXPECT_TRUE(pc_.HostFileExists("C/GUARD/RO.SEC"));
+}
+
+struct NameCase {
+  const char* path;
+  const char* message;
+};
+
+constexpr NameCase kBadNames[] = {
+    {"A<B.CHK", "Bad file name"},
+    {"A>B.CHK", "Bad file name"},
+    {"A\"B.CHK", "Bad file name"},
+    {"A+B.CHK", "Bad file name"},
+    {"A,B.CHK", "Bad file name"},
+    {"A;B.CHK", "Bad file name"},
+    {"A=B.CHK", "Bad file name"},
+    {"A[B.CHK", "Bad file name"},
+    {"A]B.CHK", "Bad file name"},
+    {"A|B.CHK", "Bad file name"},
+    {"AB:C.CHK", "Bad file name"},
+    {"C:A:B", "Bad file name"},
+    {"A\x01"
+     "B.CHK",
+     "Bad file name"},
+    {"A\x1F"
+     "B",
+     "Bad file name"},
+    {"Q:\\X.CHK", "Device unavailable"},
+    {"z:X.CHK", "Device unavailable"},
+};
+
+TEST_F(FileOperationsTest, BadNamesFailInReadsAndWrites) {
+  for (const NameCase& c : kBadNames) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EXIT(ReadHead(services_, c.path, 1), testing::ExitedWithCode(255), Report(c.message));
+    EXPECT_EXIT(WriteAt(services_, c.path, 1, "x"), testing::ExitedWithCode(255),
+                Report(c.message));
+    EXPECT_EXIT(FileExists(services_, c.path), testing::ExitedWithCode(255), Report(c.message));
+  }
+}
+
+TEST_F(FileOperationsTest, WildcardsFailOnlyInReadsAndWrites) {
+  for (const char* path : {"*.CHK", "BAIT?.COM"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EXIT(ReadAll(services_, path), testing::ExitedWithCode(255), Report("Bad file name"));
+    EXPECT_EXIT(WriteAt(services_, path, 1, "x"), testing::ExitedWithCode(255),
+                Report("Bad file name"));
+    EXPECT_EXIT(WriteScript(services_, path, {}), testing::ExitedWithCode(255),
+                Report("Bad file name"));
+    EXPECT_FALSE(FileExists(services_, path));
+  }
+}
+
+TEST_F(FileOperationsTest, ChangeDirectoryNeverChangesTheCurrentDrive) {
+  pc_.WriteHostFile("D/GUARD/ONLY.ON.D", "");
+  ChangeDirectory(services_, "D:\\GUARD");
+  EXPECT_EQ(services_.CurrentDrive(), 2);
+  WriteAt(services_, "BARE.CHK", 1, "x");
+  EXPECT_TRUE(pc_.HostFileExists("C/BARE.CHK"));
+  EXPECT_FALSE(pc_.HostFileExists("D/GUARD/BARE.CHK"));
+  WriteAt(services_, "D:BARE.CHK", 1, "y");
+  EXPECT_TRUE(pc_.HostFileExists("D/GUARD/BARE.CHK"));
+
+  pc_.WriteHostFile("C/WORK/KEEP", "");
+  ChangeDirectory(services_, "\\WORK");
+  WriteAt(services_, "BARE.CHK", 1, "z");
+  EXPECT_TRUE(pc_.HostFileExists("C/WORK/BARE.CHK"));
+}
+
+TEST_F(FileOperationsTest, ChangeDirectoryRefusals) {
+  pc_.WriteHostFile("C/FILE.TXT", "not a directory");
+  for (const char* path : {"C:\\NOWHERE", "C:\\FILE.TXT", "Q:\\", "C:\\A<B", "C:\\*"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EXIT(ChangeDirectory(services_, path), testing::ExitedWithCode(255),
+                Report("Path not found"));
+  }
+  services_.Inject(Call::kSetCurrentDirectory, platform::kAccessDenied);
+  EXPECT_EXIT(ChangeDirectory(services_, "C:\\"), testing::ExitedWithCode(255),
+              Report("Path/File access error"));
+}
+
+// A device or DOS failure injected into one call of an operation.
+struct FaultCase {
+  const char* name;
+  void (*operation)(platform::Services&);
+  Call call;
+  platform::DosError error;
+  platform::DosError extended;
+  const char* message;
+};
+
+void ReadSomeHead(platform::Services& pc) {
+  ReadHead(pc, "FAULT.BIN", 10);
+}
+void ReadTheWhole(platform::Services& pc) {
+  ReadAll(pc, "FAULT.BIN");
+}
+void WriteSome(platform::Services& pc) {
+  WriteAt(pc, "FAULT.BIN", 2, "bytes");
+}
+void WriteAScript(platform::Services& pc) {
+  WriteScript(pc, "FAULT.SCR", std::vector<std::string>{"Q"});
+}
+void ReadMissingHead(platform::Services& pc) {
+  ReadHead(pc, "NEW.BIN", 10);
+}
+
+const FaultCase kFaultCases[] = {
+    {"drive not ready on opening", ReadSomeHead, Call::kOpen, platform::kDriveNotReady, 0,
+     "Disk not ready"},
+    {"sharing violation", ReadSomeHead, Call::kOpen, platform::kAccessDenied,
+     platform::kSharingViolation, "Permission denied"},
+    {"lock violation", WriteSome, Call::kOpen, platform::kAccessDenied, platform::kLockViolation,
+     "Permission denied"},
+    {"access denied", WriteSome, Call::kOpen, platform::kAccessDenied, platform::kAccessDenied,
+     "Path/File access error"},
+    {"no handle left", ReadTheWhole, Call::kOpen, platform::kTooManyOpenFiles, 0, "Too many files"},
+    {"write-protected disk on creating", ReadMissingHead, Call::kCreate, platform::kWriteProtected,
+     0, "Permission denied"},
+    {"write-protected disk on script", WriteAScript, Call::kCreate, platform::kWriteProtected, 0,
+     "Permission denied"},
+    {"bad sector on reading", ReadSomeHead, Call::kRead, platform::kCrcError, 0,
+     "Disk-media error"},
+    {"unknown medium on seeking", ReadTheWhole, Call::kSeek, platform::kUnknownMedia, 0,
+     "Disk-media error"},
+    {"drive not ready on writing", WriteSome, Call::kWrite, platform::kDriveNotReady, 0,
+     "Disk not ready"},
+    {"write fault", WriteAScript, Call::kWrite, platform::kWriteFault, 0, "Device I/O error"},
+    {"general failure on seeking", WriteSome, Call::kSeek, platform::kGeneralFailure, 0,
+     "Device I/O error"},
+    {"drive gone", ReadSomeHead, Call::kOpen, platform::kInvalidDrive, 0, "Device unavailable"},
+    {"missing directory", WriteSome, Call::kOpen, platform::kPathNotFound, 0, "Path not found"},
+};
+
+TEST_F(FileOperationsTest, InjectedFaultsCloseTheFileAndReport) {
+  pc_.WriteHostFile("C/FAULT.BIN", "0123456789");
+  for (const FaultCase& c : kFaultCases) {
+    SCOPED_TRACE(c.name);
+    FaultyServices services(*inner_);
+    services.Inject(c.call, c.error, c.extended);
+    EXPECT_EXIT(c.operation(services), testing::ExitedWithCode(255), Report(c.message));
+  }
+}
+
+}  // namespace
+}  // namespace host

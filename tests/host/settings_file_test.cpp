@@ -1,0 +1,253 @@
+#include "host/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/error_report.h"
+#include "support/faulty_services.h"
+#include "support/temp_pc.h"
+
+namespace host {
+namespace {
+
+constexpr std::string_view kUsualLayout =
+    "C:\\GUARD\r\n"
+    "C:\\DOS\r\n"
+    "2\r\n"
+    "640\r\n"
+    "BAIT1.COM,999\r\n"
+    "BAIT2.COM,1234\r\n"
+    "BAIT3.EXE,2000\r\n"
+    "BAIT4.COM,17\r\n"
+    "BAIT5.EXE,32767\r\n";
+
+Settings UsualSettings() {
+  Settings s;
+  s.homeDir = "C:\\GUARD";
+  s.shellDir = "C:\\DOS";
+  s.topDrive = 2;
+  s.memoryKb = 640;
+  s.bait = {{{"BAIT1.COM", 999},
+             {"BAIT2.COM", 1234},
+             {"BAIT3.EXE", 2000},
+             {"BAIT4.COM", 17},
+             {"BAIT5.EXE", 32767}}};
+  return s;
+}
+
+void ExpectSettings(const Settings& actual, const Settings& expected) {
+  EXPECT_EQ(actual.homeDir, expected.homeDir);
+  EXPECT_EQ(actual.shellDir, expected.shellDir);
+  EXPECT_EQ(actual.topDrive, expected.topDrive);
+  EXPECT_EQ(actual.memoryKb, expected.memoryKb);
+  for (std::size_t i = 0; i < expected.bait.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "bait " << i + 1);
+    EXPECT_EQ(actual.bait[i].name, expected.bait[i].name);
+    EXPECT_EQ(actual.bait[i].size, expected.bait[i].size);
+  }
+}
+
+std::string WithoutLastLineEnd(std::string_view text) {
+  return std::string(text.substr(0, text.size() - 2));
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string content;
+};
+
+TEST(ParseSettings, ReadsEveryLayoutOfOneRecordAlike) {
+  const LayoutCase cases[] = {
+      {"usual layout", std::string(kUsualLayout)},
+      {"Ctrl-Z after the last line end", std::string(kUsualLayout) + "\x1A"},
+      {"anything after a Ctrl-Z", std::string(kUsualLayout) + "\x1A\r\nJUNK,,\r\n"},
+      {"last line without its line end", WithoutLastLineEnd(kUsualLayout)},
+      {"twelve fields on a line, then two",
+       "C:\\GUARD,C:\\DOS,2,640,BAIT1.COM,999,BAIT2.COM,1234,BAIT3.EXE,2000,BAIT4.COM,17\r\n"
+       "BAIT5.EXE,32767\r\n"},
+      {"blanks around fields",
+       "  C:\\GUARD   \r\n \"C:\\DOS\"  \r\n 2 \r\n  640\r\nBAIT1.COM, 999\r\n"
+       "BAIT2.COM,1234   \r\nBAIT3.EXE ,2000\r\nBAIT4.COM,17\r\nBAIT5.EXE,32767\r\n"},
+      {"numbers in other notations",
+       "C:\\GUARD\r\nC:\\DOS\r\n2.4\r\n&H280\r\nBAIT1.COM,999.4\r\nBAIT2.COM,1.234E3\r\n"
+       "BAIT3.EXE,&O3720\r\nBAIT4.COM,17abc\r\nBAIT5.EXE,32767\r\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedSettings parsed = ParseSettings(c.content);
+    EXPECT_EQ(parsed.error, "");
+    ExpectSettings(parsed.record, UsualSettings());
+  }
+}
+
+TEST(ParseSettings, TheLastOfTwoRecordsCounts) {
+  const std::string content =
+      "C:\\OLD\r\nC:\\OLDDOS\r\n1\r\n512\r\nA.COM,1\r\nB.COM,2\r\nC.COM,3\r\nD.COM,4\r\nE.COM,"
+      "5\r\n" +
+      std::string(kUsualLayout);
+  const ParsedSettings parsed = ParseSettings(content);
+  EXPECT_EQ(parsed.error, "");
+  ExpectSettings(parsed.record, UsualSettings());
+}
+
+TEST(ParseSettings, QuotedDirectoryKeepsItsComma) {
+  const ParsedSettings parsed =
+      ParseSettings("\"C:\\MY,DIR\"\r\nC:\\DOS\r\n2\r\n640\r\nA,1\r\nB,2\r\nC,3\r\nD,4\r\nE,5\r\n");
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.record.homeDir, "C:\\MY,DIR");
+  EXPECT_EQ(parsed.record.shellDir, "C:\\DOS");
+}
+
+TEST(ParseSettings, ACommaEndingABaitLineShiftsLaterFields) {
+  // BAIT1's size ends at the comma; the line end closes an empty field that
+  // becomes BAIT2's name, and each later name is read where a size belongs.
+  // The last size is left over and starts a record that cannot end.
+  const ParsedSettings parsed = ParseSettings(
+      "C:\\GUARD\r\nC:\\DOS\r\n2\r\n640\r\nBAIT1.COM,999,\r\nBAIT2.COM,1234\r\n"
+      "BAIT3.EXE,2000\r\nBAIT4.COM,17\r\nBAIT5.EXE,32767\r\n");
+  EXPECT_EQ(parsed.error, kInputPastEndOfFile);
+  EXPECT_EQ(parsed.record.bait[0].name, "BAIT1.COM");
+  EXPECT_EQ(parsed.record.bait[0].size, 999);
+  EXPECT_EQ(parsed.record.bait[1].name, "");
+  EXPECT_EQ(parsed.record.bait[1].size, 0);
+  EXPECT_EQ(parsed.record.bait[2].name, "1234");
+  EXPECT_EQ(parsed.record.bait[2].size, 0);
+  EXPECT_EQ(parsed.record.bait[4].name, "17");
+  EXPECT_EQ(parsed.record.bait[4].size, 0);
+  EXPECT_EQ(parsed.record.homeDir, "32767");
+}
+
+TEST(ParseSettings, NothingToReadKeepsEmptySettings) {
+  for (const std::string_view content : {std::string_view(""), std::string_view("\x1A"),
+                                         std::string_view("\x1A"
+                                                          "C:\\GUARD\r\n")}) {
+    SCOPED_TRACE(testing::Message() << "content \"" << content << "\"");
+    const ParsedSettings parsed = ParseSettings(content);
+    EXPECT_EQ(parsed.error, "");
+    ExpectSettings(parsed.record, Settings{});
+  }
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string content;
+  std::string_view message;
+};
+
+TEST(ParseSettings, FailsWithTheReportsMessage) {
+  const std::string usual(kUsualLayout);
+  const ErrorCase cases[] = {
+      {"last record lacks its last size",
+       usual.substr(0, usual.size() - std::string_view("32767\r\n").size()), kInputPastEndOfFile},
+      {"one empty line after the last record", usual + "\r\n", kInputPastEndOfFile},
+      {"blanks after the last record", usual + "   ", kInputPastEndOfFile},
+      {"a line feed after the last record", usual + "\n", kInputPastEndOfFile},
+      {"line feeds alone as line ends",
+       "C:\\GUARD\nC:\\DOS\n2\n640\nBAIT1.COM,999\nBAIT2.COM,1234\nBAIT3.EXE,2000\n"
+       "BAIT4.COM,17\nBAIT5.EXE,32767\n",
+       kInputPastEndOfFile},
+      {"size of 40000", "C:\\G\r\nC:\\D\r\n2\r\n640\r\nA,40000\r\n", kOverflow},
+      {"memory size of 1E400", "C:\\G\r\nC:\\D\r\n2\r\n1E400\r\n", kOverflow},
+      {"overflow in a second, incomplete record", usual + "X\r\nY\r\n99999\r\n", kOverflow},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseSettings(c.content).error, c.message);
+  }
+}
+
+// ReadSettings over a real PC folder: the file of the current directory, the
+// screen cleared first, every failure through the error report.
+class ReadSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override { settings = Settings{}; }
+  testsupport::TempPc pc_;
+};
+
+TEST_F(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
+  pc_.WriteHostFile("C/GUARD/FILELIST.INI", kUsualLayout);
+  pc_.WriteHostFile("C/FILELIST.INI", "C:\\WRONG\r\n");
+  const std::unique_ptr<platform::Services> services = pc_.Start("C:\\GUARD");
+  services->PutCell(3, 10, platform::Cell{'X', 0x1F});
+  ReadSettings(*services);
+  ExpectSettings(settings, UsualSettings());
+  EXPECT_EQ(services->GetCell(3, 10).character, ' ');
+}
+
+TEST_F(ReadSettingsTest, EmptyFileLeavesEmptySettings) {
+  pc_.WriteHostFile("C/FILELIST.INI", "");
+  const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
+  settings.homeDir = "stale";
+  ReadSettings(*services);
+  ExpectSettings(settings, Settings{});
+}
+
+TEST_F(ReadSettingsTest, ReadsAFileLongerThanOneReadRequest) {
+  std::string content;
+  for (int i = 0; i < 200; ++i) {
+    content += "C:\\OLD\r\nC:\\D\r\n1\r\n1\r\nA,1\r\nB,2\r\nC,3\r\nD,4\r\nE,5\r\n";
+  }
+  content += kUsualLayout;
+  pc_.WriteHostFile("C/FILELIST.INI", content);
+  const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
+  ReadSettings(*services);
+  ExpectSettings(settings, UsualSettings());
+}
+
+const char kReportTail[] = " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+
+struct FailureCase {
+  const char* name;
+  const char* content;  // nullptr: no FILELIST.INI
+  const char* message;
+};
+
+constexpr FailureCase kFailureCases[] = {
+    {"missing file", nullptr, "File not found"},
+    {"incomplete record", "C:\\GUARD\r\nC:\\DOS\r\n2\r\n", "Input past end of file"},
+    {"number too large", "C:\\GUARD\r\nC:\\DOS\r\n2\r\n65536\r\n", "Overflow"},
+};
+
+TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempPc pc;
+    if (c.content) {
+      pc.WriteHostFile("C/FILELIST.INI", c.content);
+    }
+    const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
+    testsupport::FaultyServices services(*inner);
+    EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+                std::string("\r\n") + c.message + kReportTail + "\n\\[open handles: 0\\]");
+  }
+}
+
+TEST_F(ReadSettingsTest, ARefusedOpeningFailsAsAnyOpening) {
+  pc_.WriteHostFile("C/GUARD/FILELIST.INI/X", "a directory of that name");
+  const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\GUARD");
+  testsupport::FaultyServices services(*inner);
+  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+              std::string("\r\nPath/File access error") + kReportTail);
+
+  pc_.WriteHostFile("C/FILELIST.INI", kUsualLayout);
+  const std::unique_ptr<platform::Services> innerShared = pc_.Start("C:\\");
+  testsupport::FaultyServices shared(*innerShared);
+  shared.InjectSharingViolation(testsupport::FaultyServices::Call::kOpen);
+  EXPECT_EXIT(ReadSettings(shared), testing::ExitedWithCode(255),
+              std::string("\r\nPermission denied") + kReportTail);
+}
+
+TEST_F(ReadSettingsTest, AFailingReadClosesTheFileFirst) {
+  pc_.WriteHostFile("C/FILELIST.INI", kUsualLayout);
+  const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\");
+  testsupport::FaultyServices services(*inner);
+  services.InjectDriveNotReady(testsupport::FaultyServices::Call::kRead);
+  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+              std::string("\r\nDisk not ready") + kReportTail + "\n\\[open handles: 0\\]");
+}
+
+}  // namespace
+}  // namespace host
