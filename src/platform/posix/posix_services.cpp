@@ -51,7 +51,7 @@ PosixServices::PosixServices(StartState state)
       paths_(config_),
       files_(paths_),
       search_(paths_),
-      terminal_(state.terminal),
+      terminal_(state.terminal, state.terminalDescriptor),
       screen_(terminal_),
       keyboard_(terminal_) {
   paths_.Start(state.start.drive, std::move(state.start.names));

@@ -25,6 +25,7 @@ struct StartState {
   DosLocation start;
   std::string commandTail;
   TerminalUse terminal = TerminalUse::kNone;
+  int terminalDescriptor = -1;  // for TerminalUse::kDescriptor
 };
 
 class PosixServices final : public Services {

@@ -15,17 +15,27 @@ bool Terminal::Open() {
     return false;
   }
   triedOpen_ = true;
-  int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  bool given = use_ == TerminalUse::kDescriptor;
+  int descriptor = given ? givenDescriptor_ : open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     return false;
   }
   if (tcgetattr(descriptor, &saved_) != 0) {
-    close(descriptor);
+    if (!given) {
+      close(descriptor);
+    }
     return false;
   }
   descriptor_ = descriptor;
   Resume();
   return true;
+}
+
+Terminal::~Terminal() {
+  Restore();
+  if (descriptor_ >= 0 && use_ != TerminalUse::kDescriptor) {
+    close(descriptor_);
+  }
 }
 
 void Terminal::Write(std::string_view bytes) {

@@ -13,12 +13,15 @@ namespace platform::posix {
 enum class TerminalUse {
   kNone,                 // cells are kept, nothing is drawn, no key is read
   kControllingTerminal,  // /dev/tty
+  kDescriptor,           // a terminal already open, such as a test's pseudo-terminal
 };
 
 class Terminal {
  public:
-  explicit Terminal(TerminalUse use) : use_(use) {}
-  ~Terminal() { Restore(); }
+  // descriptor is the terminal for kDescriptor; it stays the caller's.
+  explicit Terminal(TerminalUse use, int descriptor = -1)
+      : use_(use), givenDescriptor_(descriptor) {}
+  ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
@@ -39,6 +42,7 @@ class Terminal {
 
  private:
   TerminalUse use_;
+  int givenDescriptor_;
   bool triedOpen_ = false;
   bool raw_ = false;
   int descriptor_ = -1;
