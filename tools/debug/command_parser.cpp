@@ -56,8 +56,13 @@ std::optional<std::uint32_t> CommandParser::TakeNumber(std::uint32_t maximum) {
   std::uint32_t value = 0;
   while (position_ < line_.size() && !IsSeparator(line_[position_])) {
     const std::optional<std::uint32_t> digit = HexDigit(line_[position_]);
+    if (!digit) {
+      return std::nullopt;
+    }
     // Checked before the shift, so a long run of digits cannot wrap around.
-    if (!digit || *digit > maximum || value > (maximum - *digit) / 16) {
+    // A value too large is the number's fault as a whole.
+    if (*digit > maximum || value > (maximum - *digit) / 16) {
+      position_ = start;
       return std::nullopt;
     }
     value = value * 16 + *digit;

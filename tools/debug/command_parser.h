@@ -21,8 +21,9 @@ class CommandParser {
   void SkipBlanks();
   // The next character in upper case, taken; none at the end of the line.
   std::optional<char> TakeLetter();
-  // A hexadecimal number after any separators, no greater than maximum; none
-  // (with the position left at the offending character) when there is none.
+  // A hexadecimal number after any separators, no greater than maximum. None
+  // when there is none, the position left at the first character that is no
+  // hexadecimal digit, or at the number when it is too large.
   std::optional<std::uint32_t> TakeNumber(std::uint32_t maximum);
   // The characters up to the next blank or tab, after any blanks.
   std::string_view TakeWord();

@@ -35,10 +35,7 @@ int WritePartitionTable(platform::Services& pc) {
   std::array<char, kSectorSize> sector{};
   const platform::DosError readError = pc.ReadDiskSectors(kFirstHardDisk, 0, 1, sector.data());
   if (readError != platform::kNoError) {
-    WriteLine(pc, readError == platform::kInvalidDrive
-                      ? "GETPART: this PC has no hard disk 80h; PART.SEC not written"
-                      : "GETPART: cannot read the master boot record of hard disk 80h; "
-                        "PART.SEC not written");
+    WriteLine(pc, "GETPART: hard disk 80h is missing or cannot be read; PART.SEC not written");
     return kNoDisk;
   }
   // Without the signature the sector is no master boot record, and a copy of
