@@ -15,15 +15,18 @@
 #include "driver/version_text.h"
 #include "platform/platform.h"
 #include "support/fake_services.h"
+#include "support/temp_pc.h"
 
 namespace console_test {
 
-enum class PcKind { kFake };
+enum class PcKind { kFake, kPosix };
 
 inline std::ostream& operator<<(std::ostream& out, PcKind kind) {
   switch (kind) {
     case PcKind::kFake:
       return out << "Fake";
+    case PcKind::kPosix:
+      return out << "Posix";
   }
   return out;
 }
@@ -37,8 +40,14 @@ class ScreenPcTest : public testing::TestWithParam<PcKind> {
   void SetUp() override {
     console::state = {};
     driver::versionText = driver::kVersionText;
-    fake_ = std::make_unique<testsupport::FakeServices>();
-    pc_ = fake_.get();
+    if (GetParam() == PcKind::kFake) {
+      fake_ = std::make_unique<testsupport::FakeServices>();
+      pc_ = fake_.get();
+    } else {
+      folder_ = std::make_unique<testsupport::TempPc>();
+      posix_ = folder_->Start();
+      pc_ = posix_.get();
+    }
   }
 
   platform::Services& pc() { return *pc_; }
@@ -80,8 +89,9 @@ class ScreenPcTest : public testing::TestWithParam<PcKind> {
     EXPECT_EQ(cell.attribute, Painted(row, column).attribute) << row << "," << column;
   }
 
-  // In a death test's child: what the run wrote to standard output reaches
-  // standard error, where EXPECT_EXIT matches it.
+  // In a death test's child: what the run wrote to standard output (kept by
+  // the fake, written by the POSIX PC) reaches standard error, where
+  // EXPECT_EXIT matches it.
   void ReportOutputOnExit() {
     ::dup2(2, 1);
     if (fake_) {
@@ -94,11 +104,14 @@ class ScreenPcTest : public testing::TestWithParam<PcKind> {
 
  private:
   std::unique_ptr<testsupport::FakeServices> fake_;
+  std::unique_ptr<testsupport::TempPc> folder_;
+  std::unique_ptr<platform::Services> posix_;
   platform::Services* pc_ = nullptr;
 };
 
-#define INSTANTIATE_ON_EVERY_PC(Suite)                                                   \
-  INSTANTIATE_TEST_SUITE_P(EveryPc, Suite, testing::Values(console_test::PcKind::kFake), \
-                           console_test::PcName)
+#define INSTANTIATE_ON_EVERY_PC(Suite)                                                            \
+  INSTANTIATE_TEST_SUITE_P(                                                                       \
+      EveryPc, Suite, testing::Values(console_test::PcKind::kFake, console_test::PcKind::kPosix), \
+      console_test::PcName)
 
 }  // namespace console_test
