@@ -45,7 +45,8 @@ std::optional<std::string> RedirectionHostPath(platform::Services& pc, std::stri
 }  // namespace
 
 int ProgramMain(platform::Services& pc) {
-  const std::optional<std::string_view> line = command::LineAfterSwitch(pc.CommandTail());
+  const std::string tail = pc.CommandTail();
+  const std::optional<std::string_view> line = command::LineAfterSwitch(tail);
   if (!line) {
     return Complain(pc, "Usage: COMMAND /C command line");
   }
@@ -74,8 +75,8 @@ int ProgramMain(platform::Services& pc) {
       return Complain(pc, "File creation error");
     }
   }
-  const std::string tail = parsed.arguments.empty() ? "" : " " + parsed.arguments;
-  const platform::DosResult<std::uint8_t> ran = pc.Execute(*program, tail);
+  const std::string programTail = parsed.arguments.empty() ? "" : " " + parsed.arguments;
+  const platform::DosResult<std::uint8_t> ran = pc.Execute(*program, programTail);
   redirection.Restore();
   if (ran.error == platform::kInsufficientMemory) {
     return Complain(pc, "Insufficient memory");
