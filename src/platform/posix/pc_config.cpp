@@ -64,9 +64,6 @@ std::optional<SectorSource> ParseSectorSource(std::string_view root, std::string
 }
 
 std::optional<int> DriveIndex(std::string_view name) {
-  if (name.size() == 2 && name[1] == ':') {
-    name = name.substr(0, 1);
-  }
   if (name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
     return std::nullopt;
   }

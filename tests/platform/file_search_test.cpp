@@ -1,0 +1,127 @@
+#include "platform/posix/file_search.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/temp_pc.h"
+
+namespace {
+
+TEST(MatchesDosPattern, FollowsDosWildcards) {
+  struct Case {
+    std::string_view pattern;
+    std::string_view name;
+    bool matches;
+  };
+  constexpr Case kCases[] = {
+      {"*.*", "COMMAND.COM", true},
+      {"*.*", "README", true},
+      {"*.*", "a long name.with.dots", true},
+      {"*", "COMMAND.COM", true},
+      {"*.COM", "command.com", true},
+      {"*.COM", "COMMAND.EXE", false},
+      {"*.COM", "COM", false},
+      {"BAIT?.COM", "BAIT1.COM", true},
+      {"BAIT?.COM", "BAIT12.COM", false},
+      {"BAIT?.COM", "BAIT.COM", false},
+      {"B*T.*", "BAIT.COM", true},
+      {"README.*", "README", true},
+      {"README.*", "README.TXT", true},
+      {"*.", "README", true},
+      {"*.", "README.TXT", false},
+      {"FILE.CHK", "file.chk", true},
+      {"FILE.CHK", "FILE.CHK2", false},
+      {"?", "", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.pattern) + " ~ " + std::string(c.name));
+    EXPECT_EQ(platform::posix::MatchesDosPattern(c.pattern, c.name), c.matches);
+  }
+}
+
+class FileSearchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteHostFile("C/GUARD/B.COM", "bb");
+    folder_.WriteHostFile("C/GUARD/a.com", "a");
+    folder_.WriteHostFile("C/GUARD/README", "");
+    folder_.WriteHostFile("C/GUARD/.hidden", "");
+    folder_.WriteHostFile("C/GUARD/RO.TXT", "12345");
+    chmod(folder_.HostPath("C/GUARD/RO.TXT").c_str(), 0444);
+    folder_.WriteHostFile("C/GUARD/SUB/INNER.COM", "");
+    mkfifo(folder_.HostPath("C/GUARD/PIPE").c_str(), 0644);
+    pc_ = folder_.Start("C:\\GUARD");
+  }
+
+  // The names one search finds, in order, and the code that ended it.
+  std::vector<std::string> Search(std::string_view pattern, std::uint8_t attributes,
+                                  platform::DosError* end = nullptr) {
+    std::vector<std::string> names;
+    platform::DosResult<platform::FoundFile> found = pc_->FindFirst(pattern, attributes);
+    while (found.ok()) {
+      names.push_back(found.value.name);
+      found = pc_->FindNext();
+    }
+    if (end != nullptr) {
+      *end = found.error;
+    }
+    return names;
+  }
+
+  testsupport::TempPc folder_;
+  std::unique_ptr<platform::Services> pc_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(FileSearchTest, AttributeZeroFindsOrdinaryAndReadOnlyFilesOnly) {
+  platform::DosError end = 0;
+  EXPECT_EQ(Search("*.*", 0, &end), (Names{"B.COM", "README", "RO.TXT", "a.com"}));
+  EXPECT_EQ(end, platform::kNoMoreFiles);
+  EXPECT_EQ(Search("C:\\GUARD\\", 0), (Names{"B.COM", "README", "RO.TXT", "a.com"}));
+  EXPECT_EQ(Search("*.com", 0), (Names{"B.COM", "a.com"}));
+  EXPECT_EQ(Search("..\\GUARD\\SUB\\*.COM", 0), (Names{"INNER.COM"}));
+  EXPECT_EQ(Search("readme", 0), (Names{"README"}));
+}
+
+TEST_F(FileSearchTest, HiddenAndDirectoryEntriesOnlyWhenAskedFor) {
+  EXPECT_EQ(Search("*.*", platform::kAttributeDirectory),
+            (Names{"B.COM", "README", "RO.TXT", "SUB", "a.com"}));
+  EXPECT_EQ(Search(".*", platform::kAttributeHidden), (Names{".hidden"}));
+  EXPECT_EQ(Search("PIPE", 0), Names{});
+  EXPECT_EQ(Search("PIPE", platform::kAttributeSystem), (Names{"PIPE"}));
+}
+
+TEST_F(FileSearchTest, FoundEntriesCarryAttributesAndSize) {
+  platform::DosResult<platform::FoundFile> found = pc_->FindFirst("RO.TXT", 0);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value.size, 5u);
+  EXPECT_EQ(found.value.attributes, platform::kAttributeReadOnly | platform::kAttributeArchive);
+  found = pc_->FindFirst("SUB", platform::kAttributeDirectory);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value.attributes, platform::kAttributeDirectory);
+}
+
+TEST_F(FileSearchTest, MissesSayWhatWasMissing) {
+  struct Miss {
+    std::string_view pattern;
+    platform::DosError error;
+  };
+  constexpr Miss kMisses[] = {
+      {"*.EXE", platform::kNoMoreFiles},          {"SUB", platform::kNoMoreFiles},
+      {"C:\\NONE\\*.*", platform::kPathNotFound}, {"B.COM\\*.*", platform::kPathNotFound},
+      {"E:*.*", platform::kInvalidDrive},
+  };
+  for (const Miss& miss : kMisses) {
+    SCOPED_TRACE(miss.pattern);
+    EXPECT_EQ(pc_->FindFirst(miss.pattern, 0).error, miss.error);
+    EXPECT_EQ(pc_->ExtendedError(), miss.error);
+    EXPECT_EQ(pc_->FindNext().error, platform::kNoMoreFiles);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "platform/posix/pc_config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_pc.h"
+
+namespace {
+
+using platform::posix::PcConfigResult;
+using platform::posix::ReadPcConfig;
+
+TEST(ReadPcConfig, ReadsEverySection) {
+  testsupport::TempPc pc(
+      "; a test PC\n"
+      "[drives]\n"
+      "C = C\n"
+      "d = /srv/data   ; absolute\n"
+      "[sectors]\n"
+      "C = hd0.disk@63\n"
+      "D = /dev/sdz\n"
+      "[disks]\n"
+      "80 = hd0.disk\n"
+      "8a = /dev/sdz\n"
+      "[bios]\n"
+      "memory = 512\n"
+      "[environment]\n"
+      "COMSPEC = C:\\DOS\\COMMAND.COM\n"
+      "PATH = C:\\DOS;C:\\TOOLS\n"
+      "comspec = lower case is another name\n"
+      "COMSPEC = C:\\NEW\\COMMAND.COM\n");
+  PcConfigResult read = ReadPcConfig(pc.Root());
+  ASSERT_EQ(read.error, "");
+  const platform::posix::PcConfig& config = read.config;
+  EXPECT_EQ(config.root, pc.Root());
+  EXPECT_EQ(config.driveFolders[2], pc.HostPath("C"));
+  EXPECT_EQ(config.driveFolders[3], "/srv/data");
+  EXPECT_FALSE(config.driveFolders[4]);
+  ASSERT_TRUE(config.driveSectors[2]);
+  EXPECT_EQ(config.driveSectors[2]->hostPath, pc.HostPath("hd0.disk"));
+  EXPECT_EQ(config.driveSectors[2]->firstSector, 63u);
+  EXPECT_EQ(config.driveSectors[3]->hostPath, "/dev/sdz");
+  EXPECT_EQ(config.driveSectors[3]->firstSector, 0u);
+  ASSERT_EQ(config.disks.size(), 2u);
+  EXPECT_EQ(config.disks[0].first, 0x80);
+  EXPECT_EQ(config.disks[0].second.hostPath, pc.HostPath("hd0.disk"));
+  EXPECT_EQ(config.disks[1].first, 0x8A);
+  EXPECT_EQ(config.memoryKb, 512);
+  using Entry = std::pair<std::string, std::string>;
+  EXPECT_EQ(config.environment, (std::vector<Entry>{{"COMSPEC", "C:\\NEW\\COMMAND.COM"},
+                                                    {"PATH", "C:\\DOS;C:\\TOOLS"},
+                                                    {"comspec", "lower case is another name"}}));
+}
+
+TEST(ReadPcConfig, NamesWhatIsWrong) {
+  struct Case {
+    std::string_view ini;
+    std::string_view complaint;
+  };
+  constexpr Case kCases[] = {
+      {"[drives]\nCC = C\n", "bad drive"},
+      {"[drives]\n1 = C\n", "bad drive"},
+      {"[sectors]\nC = @5\n", "bad sector source"},
+      {"[disks]\n7F = hd0.disk\n", "bad disk"},
+      {"[disks]\nhd = hd0.disk\n", "bad disk"},
+      {"[bios]\nmemory = 640K\n", "bad memory size"},
+      {"[bios]\nmemory = 70000\n", "bad memory size"},
+      {"[drives]\nthis line has no equals sign\n", "bad line 2"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.ini);
+    testsupport::TempPc pc;
+    pc.WriteHostFile("PC.INI", c.ini);
+    PcConfigResult read = ReadPcConfig(pc.Root());
+    EXPECT_NE(read.error.find(c.complaint), std::string::npos) << read.error;
+  }
+}
+
+TEST(ReadPcConfig, AMissingPcIniIsAnError) {
+  PcConfigResult read = ReadPcConfig("/nonexistent-pc-folder");
+  EXPECT_EQ(read.error, "cannot open /nonexistent-pc-folder/PC.INI");
+}
+
+TEST(DefaultPcConfig, IsTheMachineItself) {
+  platform::posix::PcConfig config = platform::posix::DefaultPcConfig("/opt/bw/bin/baitward");
+  EXPECT_EQ(config.root, "");
+  EXPECT_EQ(config.driveFolders[2], "/");
+  for (int drive = 0; drive < platform::posix::kDriveCount; ++drive) {
+    EXPECT_EQ(config.driveFolders[drive].has_value(), drive == 2) << drive;
+    EXPECT_FALSE(config.driveSectors[drive]) << drive;
+  }
+  EXPECT_TRUE(config.disks.empty());
+  EXPECT_EQ(config.memoryKb, 640);
+  using Entry = std::pair<std::string, std::string>;
+  EXPECT_EQ(config.environment, (std::vector<Entry>{{"COMSPEC", "C:\\opt\\bw\\bin\\command"}}));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "platform/posix/posix_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "platform/posix/dos_error_codes.h"
+#include "support/temp_pc.h"
+
+namespace {
+
+using platform::Access;
+using platform::SeekOrigin;
+
+class PosixFilesTest : public testing::Test {
+ protected:
+  void SetUp() override { pc_ = folder_.Start("C:\\GUARD"); }
+
+  void MakeReadOnly(std::string_view relative) {
+    folder_.WriteHostFile(relative, "old");
+    chmod(folder_.HostPath(relative).c_str(), 0444);
+  }
+
+  testsupport::TempPc folder_;
+  std::unique_ptr<platform::Services> pc_;
+};
+
+TEST_F(PosixFilesTest, CreateWritesANewUpperCaseFileThatReadsBack) {
+  platform::DosResult<platform::Handle> created = pc_->Create("c:\\guard\\new.chk");
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(pc_->Write(created.value, "abcdef", 6).value, 6);
+  EXPECT_EQ(pc_->Seek(created.value, 2, SeekOrigin::kStart).value, 2u);
+  char bytes[8] = {};
+  EXPECT_EQ(pc_->Read(created.value, bytes, 8).value, 4);
+  EXPECT_EQ(std::string(bytes, 4), "cdef");
+  EXPECT_EQ(pc_->Close(created.value), 0);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/NEW.CHK"), "abcdef");
+}
+
+TEST_F(PosixFilesTest, CreateCutsAnExistingFileUnderItsOwnName) {
+  folder_.WriteHostFile("C/GUARD/Old.chk", "long old contents");
+  platform::DosResult<platform::Handle> created = pc_->Create("OLD.CHK");
+  ASSERT_TRUE(created.ok());
+  pc_->Write(created.value, "new", 3);
+  pc_->Close(created.value);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/Old.chk"), "new");
+  EXPECT_FALSE(folder_.HostFileExists("C/GUARD/OLD.CHK"));
+}
+
+TEST_F(PosixFilesTest, OpenForWritingKeepsLengthAndUnwrittenBytes) {
+  folder_.WriteHostFile("C/GUARD/F.CHK", "0123456789");
+  platform::DosResult<platform::Handle> opened = pc_->Open("F.CHK", Access::kWrite);
+  ASSERT_TRUE(opened.ok());
+  pc_->Seek(opened.value, 3, SeekOrigin::kStart);
+  EXPECT_EQ(pc_->Write(opened.value, "ab", 2).value, 2);
+  EXPECT_EQ(pc_->Seek(opened.value, 0, SeekOrigin::kEnd).value, 10u);
+  char byte;
+  EXPECT_EQ(pc_->Read(opened.value, &byte, 1).error, platform::kAccessDenied);
+  pc_->Close(opened.value);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/F.CHK"), "012ab56789");
+}
+
+TEST_F(PosixFilesTest, WriteOfNoBytesSetsTheLengthToThePosition) {
+  folder_.WriteHostFile("C/GUARD/F.CHK", "0123456789");
+  platform::Handle handle = pc_->Open("F.CHK", Access::kWrite).value;
+  pc_->Seek(handle, 4, SeekOrigin::kStart);
+  EXPECT_TRUE(pc_->Write(handle, "", 0).ok());
+  pc_->Close(handle);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/F.CHK"), "0123");
+}
+
+TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
+  folder_.WriteHostFile("C/GUARD/SUB/X", "");
+  MakeReadOnly("C/GUARD/RO.CHK");
+  struct Refusal {
+    const char* what;
+    platform::DosError error;
+    platform::DosError expected;
+  };
+  const Refusal refusals[] = {
+      {"open missing", pc_->Open("MISSING.CHK", Access::kRead).error, 2},
+      {"open in missing folder", pc_->Open("C:\\NONE\\X.CHK", Access::kRead).error, 3},
+      {"open on a drive the PC lacks", pc_->Open("E:\\X.CHK", Access::kRead).error, 15},
+      {"open a folder", pc_->Open("SUB", Access::kRead).error, 5},
+      {"open the root", pc_->Open("C:\\", Access::kRead).error, 5},
+      {"open read-only for writing", pc_->Open("RO.CHK", Access::kWrite).error, 5},
+      {"create over read-only", pc_->Create("RO.CHK").error, 5},
+      {"create over a folder", pc_->Create("SUB").error, 5},
+      {"create in missing folder", pc_->Create("C:\\NONE\\X.CHK").error, 3},
+      {"delete read-only", pc_->Delete("RO.CHK"), 5},
+      {"delete a folder", pc_->Delete("SUB"), 5},
+      {"delete missing", pc_->Delete("MISSING.CHK"), 2},
+      {"read a bad handle", pc_->Read(99, nullptr, 1).error, 6},
+      {"close a bad handle", pc_->Close(4), 6},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    EXPECT_EQ(refusal.error, refusal.expected);
+  }
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/RO.CHK"), "old");
+}
+
+TEST_F(PosixFilesTest, ExtendedErrorNamesTheLastFailure) {
+  folder_.WriteHostFile("C/GUARD/SUB/X", "");
+  pc_->Open("SUB", Access::kRead);
+  EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
+  platform::Handle handle = pc_->Create("NEW.CHK").value;
+  pc_->Close(handle);
+  EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
+  pc_->Open("MISSING.CHK", Access::kRead);
+  EXPECT_EQ(pc_->ExtendedError(), platform::kFileNotFound);
+}
+
+TEST_F(PosixFilesTest, ReadOnlyFileStillOpensForReading) {
+  MakeReadOnly("C/GUARD/RO.CHK");
+  platform::DosResult<platform::Handle> opened = pc_->Open("RO.CHK", Access::kRead);
+  ASSERT_TRUE(opened.ok());
+  char bytes[8];
+  EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 3);
+  EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 0);
+  EXPECT_EQ(pc_->Write(opened.value, "x", 1).error, platform::kAccessDenied);
+  pc_->Close(opened.value);
+}
+
+TEST_F(PosixFilesTest, HandlesRunOutAfterFifteenAndComeBackWhenClosed) {
+  folder_.WriteHostFile("C/GUARD/F.CHK", "x");
+  std::vector<platform::Handle> handles;
+  for (int i = 0; i < platform::posix::kFileHandleCount; ++i) {
+    platform::DosResult<platform::Handle> opened = pc_->Open("F.CHK", Access::kRead);
+    ASSERT_TRUE(opened.ok()) << i;
+    EXPECT_GE(opened.value, platform::posix::kFirstFileHandle);
+    handles.push_back(opened.value);
+  }
+  EXPECT_EQ(pc_->Open("F.CHK", Access::kRead).error, platform::kTooManyOpenFiles);
+  EXPECT_EQ(pc_->Close(handles[3]), 0);
+  EXPECT_EQ(pc_->Open("F.CHK", Access::kRead).value, handles[3]);
+  EXPECT_EQ(pc_->Close(handles[3]), 0);
+  EXPECT_EQ(pc_->Close(handles[3]), platform::kInvalidHandle);
+}
+
+TEST_F(PosixFilesTest, SeekBeforeTheStartIsRefused) {
+  folder_.WriteHostFile("C/GUARD/F.CHK", "0123456789");
+  platform::Handle handle = pc_->Open("F.CHK", Access::kRead).value;
+  EXPECT_EQ(pc_->Seek(handle, -3, SeekOrigin::kEnd).value, 7u);
+  EXPECT_EQ(pc_->Seek(handle, 1, SeekOrigin::kCurrent).value, 8u);
+  EXPECT_EQ(pc_->Seek(handle, -20, SeekOrigin::kCurrent).error, platform::kSeekError);
+  pc_->Close(handle);
+}
+
+TEST_F(PosixFilesTest, DeleteRemovesTheFileWhateverItsCase) {
+  folder_.WriteHostFile("C/GUARD/Gone.chk", "x");
+  EXPECT_EQ(pc_->Delete("C:\\GUARD\\GONE.CHK"), 0);
+  EXPECT_FALSE(folder_.HostFileExists("C/GUARD/Gone.chk"));
+}
+
+TEST(PosixFilesDiskFull, WriteOnAFullDiskIsShort) {
+  testsupport::TempPc folder("[drives]\nC = C\nZ = /dev\n");
+  std::unique_ptr<platform::Services> pc = folder.Start();
+  platform::DosResult<platform::Handle> opened = pc->Open("Z:\\FULL", Access::kWrite);
+  ASSERT_TRUE(opened.ok());
+  platform::DosResult<std::uint16_t> written = pc->Write(opened.value, "abc", 3);
+  EXPECT_TRUE(written.ok());
+  EXPECT_EQ(written.value, 0);
+  pc->Close(opened.value);
+}
+
+TEST(DosErrorFromErrno, MapsHostErrorsToTheirDosCodes) {
+  struct Case {
+    int errorNumber;
+    platform::DosError dosError;
+  };
+  constexpr Case kCases[] = {
+      {ENOENT, 2},   {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},      {EISDIR, 5},
+      {EMFILE, 4},   {ENFILE, 4},  {EROFS, 19}, {EIO, 31},       {EBUSY, 32},
+      {ETXTBSY, 32}, {EBADF, 6},   {ENOMEM, 8}, {EOVERFLOW, 31},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.errorNumber);
+    EXPECT_EQ(platform::posix::DosErrorFromErrno(c.errorNumber), c.dosError);
+  }
+}
+
+}  // namespace
