@@ -1,0 +1,252 @@
+#include "checks/bait_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "check_pc.h"
+#include "console/console.h"
+#include "host/settings_file.h"
+
+namespace checks_test {
+namespace {
+
+// Entry 3 is exactly one slot long, entry 5 shorter than a slot.
+constexpr std::array<int, 5> kSizes = {100, 200, 32, 150, 20};
+
+std::string Bait(int entry, const std::array<int, 5>& sizes = kSizes) {
+  return Pattern(static_cast<std::size_t>(sizes[static_cast<std::size_t>(entry - 1)]), entry);
+}
+
+// Five bait files BAIT1.COM .. BAIT5.COM, their slots and their sizes in the
+// settings, all agreeing.
+void PrepareBait(const CheckPc& pc, const std::array<int, 5>& sizes = kSizes) {
+  std::string heads;
+  std::string tails;
+  for (int entry = 1; entry <= 5; ++entry) {
+    const std::string bait = Bait(entry, sizes);
+    pc.WriteHome(host::settings.bait[static_cast<std::size_t>(entry - 1)].name, bait);
+    host::settings.bait[static_cast<std::size_t>(entry - 1)].size =
+        static_cast<std::int16_t>(bait.size());
+    heads += bait.substr(0, 32);
+    tails += bait.substr(bait.size() > 32 ? bait.size() - 32 : 0);
+  }
+  pc.WriteHome("FILECHK1.CHK", heads);
+  pc.WriteHome("FILECHK2.CHK", tails);
+}
+
+std::string OkLine(std::string_view name) {
+  return std::string(name) + "                 OK \xFB";
+}
+
+std::string ErrorLine(std::string_view name) {
+  return "! ERROR " + std::string(name) + " CHANGED !";
+}
+
+std::string Centred(std::string_view text) {
+  return Placed(static_cast<int>((80 - text.size()) / 2), text);
+}
+
+TEST(CheckBaitFiles, WithNothingChangedShowsFiveOkLinesAndTheAllClearBox) {
+  CheckPc pc;
+  PrepareBait(pc);
+  pc.LeaveEarlierScreen();
+
+  checks::CheckBaitFiles(pc.pc(), "BEFORE EXPOSURE");
+
+  const Screen screen = pc.pc().CurrentScreen();
+  EXPECT_EQ(screen.RowText(2).substr(31, 15), "BEFORE EXPOSURE");
+  EXPECT_EQ(screen.CellAt(2, 33).attribute, kWhiteOnBlue);
+  EXPECT_EQ(screen.RowText(20), Placed(1, ""));
+  for (int entry = 1; entry <= 5; ++entry) {
+    const std::string name = "BAIT" + std::to_string(entry) + ".COM";
+    EXPECT_EQ(screen.RowText(4 + entry), Placed(25, OkLine(name))) << "entry " << entry;
+    EXPECT_EQ(screen.CellAt(4 + entry, 25).attribute, kWhiteOnBlack);
+  }
+  ExpectFrame(screen, 11, 14, 65, 13, kWhiteOnGreen);
+  EXPECT_EQ(screen.Text(12, 29, 22), "ALL APPEARS TO BE OK \xFB");
+  EXPECT_EQ(pc.pc().StandardOutput(), "");
+  EXPECT_EQ(console::state.foreground, 15);
+  EXPECT_EQ(console::state.background, 0);
+  ASSERT_EQ(pc.pc().Waits().size(), 1u);
+  EXPECT_EQ(pc.pc().Waits()[0].requestedTicks, 18u);
+}
+
+enum class Alteration {
+  kFirstByte,
+  kLastByte,
+  kMiddleByte,    // keeps length, head and tail: not seen
+  kInsertMiddle,  // length only
+  kSettingsSize,
+  kRemoved,
+};
+
+struct AlterationCase {
+  const char* name;
+  int entry;
+  Alteration alteration;
+  bool reported;
+};
+
+std::ostream& operator<<(std::ostream& out, const AlterationCase& c) {
+  return out << c.name;
+}
+
+class BaitAlteration : public testing::TestWithParam<AlterationCase> {};
+
+TEST_P(BaitAlteration, IsReportedOnItsRowWhenHeadTailOrLengthDiffer) {
+  const AlterationCase& c = GetParam();
+  CheckPc pc;
+  PrepareBait(pc);
+  host::BaitEntry& entry = host::settings.bait[static_cast<std::size_t>(c.entry - 1)];
+  std::string bait = Bait(c.entry);
+  switch (c.alteration) {
+    case Alteration::kFirstByte:
+      bait.front() ^= 1;
+      break;
+    case Alteration::kLastByte:
+      bait.back() ^= 1;
+      break;
+    case Alteration::kMiddleByte:
+      bait[bait.size() / 2] ^= 1;
+      break;
+    case Alteration::kInsertMiddle:
+      bait.insert(bait.size() / 2, 1, 'V');
+      break;
+    case Alteration::kSettingsSize:
+      entry.size = static_cast<std::int16_t>(entry.size + 1);
+      break;
+    case Alteration::kRemoved:
+      break;
+  }
+  if (c.alteration == Alteration::kRemoved) {
+    std::remove(pc.folder().HostPath("C/GUARD/" + entry.name).c_str());
+  } else {
+    pc.WriteHome(entry.name, bait);
+  }
+
+  const int status = c.reported ? 5 : 0;
+  const EndOfRun end = RunToEnd(pc, status, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  ASSERT_EQ(end.status, status);
+  for (int row = 5; row <= 9; ++row) {
+    const std::string name = host::settings.bait[static_cast<std::size_t>(row - 5)].name;
+    const bool changed = c.reported && row == 4 + c.entry;
+    EXPECT_EQ(end.screen.RowText(row), Centred(changed ? ErrorLine(name) : OkLine(name)))
+        << "row " << row;
+  }
+  EXPECT_EQ(end.standardOutput, c.reported ? "\a\a" : "");
+  if (c.alteration == Alteration::kRemoved) {
+    EXPECT_TRUE(pc.HomeHas(entry.name));
+    EXPECT_EQ(pc.ReadHome(entry.name), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaitAlteration,
+    testing::Values(AlterationCase{"FirstByte", 1, Alteration::kFirstByte, true},
+                    AlterationCase{"LastByte", 2, Alteration::kLastByte, true},
+                    AlterationCase{"LastByteOfAOneSlotFile", 3, Alteration::kLastByte, true},
+                    AlterationCase{"ByteOfAShortFile", 5, Alteration::kMiddleByte, true},
+                    AlterationCase{"MiddleByteUnseen", 4, Alteration::kMiddleByte, false},
+                    AlterationCase{"LengthAlone", 4, Alteration::kInsertMiddle, true},
+                    AlterationCase{"SettingsSizeWrong", 2, Alteration::kSettingsSize, true},
+                    AlterationCase{"Removed", 5, Alteration::kRemoved, true}),
+    [](const testing::TestParamInfo<AlterationCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(CheckBaitFiles, ComparesAllFiveBeforeTheAlertAndRingsForEachChange) {
+  CheckPc pc;
+  PrepareBait(pc);
+  std::string second = Bait(2);
+  second.back() ^= 1;
+  pc.WriteHome("BAIT2.COM", second);
+  host::settings.bait[3].size = 151;
+
+  const EndOfRun end = RunToEnd(pc, 5, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  ASSERT_EQ(end.status, 5);
+  EXPECT_EQ(end.screen.RowText(5), Centred(OkLine("BAIT1.COM")));
+  EXPECT_EQ(end.screen.RowText(6), Placed(26, ErrorLine("BAIT2.COM")));
+  EXPECT_EQ(end.screen.RowText(7), Centred(OkLine("BAIT3.COM")));
+  EXPECT_EQ(end.screen.RowText(8), Placed(26, ErrorLine("BAIT4.COM")));
+  EXPECT_EQ(end.screen.RowText(9), Centred(OkLine("BAIT5.COM")));
+  // Two bells for the two changes, one for the alert over rows 11 to 13.
+  EXPECT_EQ(end.standardOutput, "\a\a\a");
+  EXPECT_EQ(end.screen.Text(12, 14, 52), "! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !");
+}
+
+TEST(CheckBaitFiles, UsesOnlyTheFirst160BytesOfTheSlotFiles) {
+  CheckPc pc;
+  PrepareBait(pc, {100, 200, 32, 150, 64});
+  ASSERT_EQ(pc.ReadHome("FILECHK1.CHK").size(), 160u);
+  pc.WriteHome("FILECHK1.CHK", pc.ReadHome("FILECHK1.CHK") + "anything after the slots");
+
+  checks::CheckBaitFiles(pc.pc(), "AFTER");
+
+  EXPECT_EQ(pc.pc().StandardOutput(), "");
+}
+
+TEST(CheckBaitFiles, AMissingSlotFileMakesEveryEntryChangedAndIsLeftEmpty) {
+  CheckPc pc;
+  PrepareBait(pc);
+  std::remove(pc.folder().HostPath("C/GUARD/FILECHK2.CHK").c_str());
+
+  const EndOfRun end = RunToEnd(pc, 5, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  ASSERT_EQ(end.status, 5);
+  for (int row = 5; row <= 9; ++row) {
+    EXPECT_EQ(end.screen.Text(row, 26, 7), "! ERROR") << "row " << row;
+  }
+  EXPECT_TRUE(pc.HomeHas("FILECHK2.CHK"));
+  EXPECT_EQ(pc.ReadHome("FILECHK2.CHK"), "");
+}
+
+// Slots belong to entry positions: an entry naming another entry's file is
+// compared with its own slots and size.
+TEST(CheckBaitFiles, TwoEntriesOfOneNameAreEachComparedWithTheirOwnSlots) {
+  CheckPc pc;
+  PrepareBait(pc);
+  host::settings.bait[1].name = "BAIT1.COM";
+
+  const EndOfRun end = RunToEnd(pc, 5, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  ASSERT_EQ(end.status, 5);
+  EXPECT_EQ(end.screen.RowText(5), Centred(OkLine("BAIT1.COM")));
+  EXPECT_EQ(end.screen.RowText(6), Centred(ErrorLine("BAIT1.COM")));
+}
+
+// A name from the settings file can make a result line too long to centre.
+TEST(CheckBaitFiles, ANameMakingALineOf79CharactersEndsWithIllegalFunctionCall) {
+  struct Case {
+    std::size_t nameLength;
+    int status;
+  };
+  constexpr Case kCases[] = {{60, 5}, {61, 255}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "name of " << c.nameLength << " characters");
+    CheckPc pc;
+    PrepareBait(pc);
+    const std::string name = std::string(c.nameLength - 4, 'L') + ".COM";
+    host::settings.bait[0].name = name;
+
+    const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBaitFiles(pc.pc(), "X"); });
+
+    ASSERT_EQ(end.status, c.status);
+    if (c.status == 5) {
+      EXPECT_EQ(end.screen.RowText(5).substr(0, 78), ErrorLine(name));
+    } else {
+      EXPECT_NE(end.standardOutput.find("Illegal function call"), std::string::npos)
+          << end.standardOutput;
+      EXPECT_EQ(end.screen.RowText(5), Placed(1, ""));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace checks_test

@@ -1,0 +1,229 @@
+#include "checks/boot_partition_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check_pc.h"
+#include "host/settings_file.h"
+
+namespace checks_test {
+namespace {
+
+constexpr std::string_view kBanner = "Checking BOOT Sector and PARTITION Table ...";
+constexpr std::string_view kPartitionOk = "PARTITION TABLE             OK \xFB";
+constexpr std::string_view kPartitionError = "! ERROR PARTITION TABLE CHANGED !";
+
+struct Drive {
+  char letter;
+  std::int16_t code;
+  std::string_view baseName;
+};
+
+constexpr Drive kDrives[] = {
+    {'F', 4, "FBOOT"}, {'E', 3, "EBOOT"}, {'D', 2, "DBOOT"}, {'C', 1, "CBOOT"}};
+
+std::string Named(std::string_view baseName, std::string_view extension) {
+  return std::string(baseName) + std::string(extension);
+}
+
+// Every drive and the partition table with a capture equal to its
+// fingerprint, except the drives named in changedDrives and, when asked, the
+// partition table, whose fingerprints differ in one byte.
+void PrepareImages(const CheckPc& pc, std::string_view changedDrives, bool partitionChanged) {
+  for (const Drive& drive : kDrives) {
+    const std::string sector = Pattern(512, drive.code);
+    pc.WriteDisk(Named(drive.baseName, ".SEC"), sector);
+    std::string fingerprint = sector;
+    if (changedDrives.find(drive.letter) != std::string_view::npos) {
+      fingerprint[300] = static_cast<char>(fingerprint[300] ^ 0x55);
+    }
+    pc.WriteHome(Named(drive.baseName, ".CHK"), fingerprint);
+  }
+  const std::string table = Pattern(1024, 9);
+  pc.WriteDisk("PART.SEC", table);
+  std::string fingerprint = table;
+  if (partitionChanged) {
+    fingerprint[1023] = static_cast<char>(fingerprint[1023] ^ 1);
+  }
+  pc.WriteHome("PART.CHK", fingerprint);
+}
+
+std::vector<std::string> CapturesFrom(std::int16_t topDrive) {
+  std::vector<std::string> captures;
+  if (topDrive < 1 || topDrive > 4) {
+    return captures;
+  }
+  for (const Drive& drive : kDrives) {
+    if (drive.code <= topDrive) {
+      captures.push_back(Named(drive.baseName, ".SEC"));
+    }
+  }
+  return captures;
+}
+
+struct WalkCase {
+  const char* name;
+  std::int16_t topDrive;
+  std::string_view changedDrives;
+  bool partitionChanged;
+  int status;
+  int bootColumn;  // 0: row 5 stays blank
+  std::string_view bootLine;
+  std::string_view partitionLine;
+  int bells;
+};
+
+std::ostream& operator<<(std::ostream& out, const WalkCase& c) {
+  return out << c.name;
+}
+
+class DriveWalk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(DriveWalk, ComparesEveryDriveAndThePartitionTableBeforeTheAlert) {
+  const WalkCase& c = GetParam();
+  CheckPc pc;
+  host::settings.topDrive = c.topDrive;
+  PrepareImages(pc, c.changedDrives, c.partitionChanged);
+  pc.LeaveEarlierScreen();
+
+  const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
+
+  ASSERT_EQ(end.status, c.status);
+  EXPECT_EQ(end.screen.Text(2, 18, static_cast<int>(kBanner.size())), kBanner);
+  EXPECT_EQ(end.screen.RowText(5),
+            c.bootColumn == 0 ? Placed(1, "") : Placed(c.bootColumn, c.bootLine));
+  EXPECT_EQ(end.screen.RowText(6), Placed(c.partitionLine.size() == 32 ? 24 : 23, c.partitionLine));
+  EXPECT_EQ(end.screen.CellAt(6, 24).attribute, kWhiteOnBlack);
+  EXPECT_EQ(end.screen.RowText(20), Placed(1, ""));
+  EXPECT_EQ(end.standardOutput, std::string(static_cast<std::size_t>(c.bells), '\a'));
+  EXPECT_EQ(pc.DebugCaptures(), CapturesFrom(c.topDrive));
+  ASSERT_FALSE(pc.Commands().empty());
+  EXPECT_EQ(pc.Commands().back(), "C:\\GUARD\\GETPART.EXE >NUL");
+  EXPECT_FALSE(pc.HomeHas("GETBOOT.SCR"));
+  if (c.status == 0) {
+    EXPECT_EQ(host::settings.topDrive, 0);
+    ASSERT_EQ(pc.pc().Waits().size(), 1u);
+    EXPECT_EQ(pc.pc().Waits()[0].requestedTicks, 18u);
+  } else {
+    EXPECT_EQ(end.screen.CellAt(12, 12).attribute, kWhiteOnRed);
+  }
+}
+
+constexpr std::string_view kCOk = "BOOT SECTOR C:              OK \xFB";
+constexpr std::string_view kCError = "! ERROR BOOT SECTOR  C:  CHANGED !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriveWalk,
+    testing::Values(WalkCase{"AllEqualFromF", 4, "", false, 0, 24, kCOk, kPartitionOk, 0},
+                    WalkCase{"NoDrive", 0, "", false, 0, 0, "", kPartitionOk, 0},
+                    WalkCase{"CodeAboveF", 5, "", false, 0, 0, "", kPartitionOk, 0},
+                    WalkCase{"NegativeCode", -1, "C", false, 0, 0, "", kPartitionOk, 0},
+                    WalkCase{"BootCAndPartition", 1, "C", true, 4, 23, kCError, kPartitionError, 3},
+                    WalkCase{"OnlyPartition", 3, "", true, 4, 24, kCOk, kPartitionError, 2},
+                    WalkCase{"EveryDrive", 4, "FEDC", false, 3, 23, kCError, kPartitionOk, 5},
+                    // C:'s shorter line lands over D:'s error line, whose "!" ends stay.
+                    WalkCase{"DThenEqualC", 2, "D", false, 3, 23,
+                             "!BOOT SECTOR C:              OK \xFB!", kPartitionOk, 2},
+                    WalkCase{"DAndPartition", 4, "D", true, 4, 23,
+                             "!BOOT SECTOR C:              OK \xFB!", kPartitionError, 3}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// Each drive's line is written over the one before, so the F: line is on row
+// 5 while E: is being captured.
+TEST(CheckBootAndPartition, ShowsTheFDriveLineInItsColumns) {
+  struct Case {
+    std::string_view changedDrives;
+    int status;
+    int column;
+    std::string_view line;
+  };
+  constexpr Case kCases[] = {
+      {"", 0, 24, "BOOT SECTOR F:              OK \xFB"},
+      {"F", 3, 23, "! ERROR BOOT SECTOR  F:  CHANGED !"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    CheckPc pc;
+    host::settings.topDrive = 4;
+    PrepareImages(pc, c.changedDrives, false);
+    const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
+    ASSERT_EQ(end.status, c.status);
+    const std::vector<Screen> screens = pc.ScreensAtCommands();
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(screens[0].RowText(5), Placed(1, ""));
+    EXPECT_EQ(screens[1].RowText(5), Placed(c.column, c.line));
+  }
+}
+
+// Lengths of the images, -1 for a file that is not there: what the imitated
+// debugger and partition tool write, what an earlier capture left in the home
+// directory, and the fingerprints. All bytes come from one pattern, so
+// images of the same length are equal.
+struct ImageCase {
+  const char* name;
+  int bootCapture;
+  int oldBootCapture;
+  int bootFingerprint;
+  int partitionCapture;
+  int partitionFingerprint;
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const ImageCase& c) {
+  return out << c.name;
+}
+
+class Images : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(Images, AreEqualOnlyWithTheSameLengthAndBytesWithinTheirFirstPart) {
+  const ImageCase& c = GetParam();
+  CheckPc pc;
+  const auto place = [&](int length, auto write) {
+    if (length >= 0) {
+      write(Pattern(static_cast<std::size_t>(length), 1));
+    }
+  };
+  place(c.bootCapture, [&](const std::string& b) { pc.WriteDisk("CBOOT.SEC", b); });
+  place(c.oldBootCapture, [&](const std::string& b) { pc.WriteHome("CBOOT.SEC", b); });
+  place(c.bootFingerprint, [&](const std::string& b) { pc.WriteHome("CBOOT.CHK", b); });
+  place(c.partitionCapture, [&](const std::string& b) { pc.WriteDisk("PART.SEC", b); });
+  place(c.partitionFingerprint, [&](const std::string& b) { pc.WriteHome("PART.CHK", b); });
+
+  const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
+
+  ASSERT_EQ(end.status, c.status);
+  // A file that was missing is read as empty and left behind empty.
+  if (c.bootCapture < 0 && c.oldBootCapture < 0) {
+    EXPECT_TRUE(pc.HomeHas("CBOOT.SEC"));
+    EXPECT_EQ(pc.ReadHome("CBOOT.SEC"), "");
+  }
+  if (c.bootFingerprint < 0) {
+    EXPECT_TRUE(pc.HomeHas("CBOOT.CHK"));
+    EXPECT_EQ(pc.ReadHome("CBOOT.CHK"), "");
+  }
+  if (c.partitionFingerprint < 0) {
+    EXPECT_TRUE(pc.HomeHas("PART.CHK"));
+    EXPECT_EQ(pc.ReadHome("PART.CHK"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Images,
+    testing::Values(ImageCase{"Equal", 512, -1, 512, 1024, 1024, 0},
+                    ImageCase{"CaptureMissing", -1, -1, 512, 1024, 1024, 3},
+                    ImageCase{"EarlierCaptureStillEqual", -1, 512, 512, 1024, 1024, 0},
+                    ImageCase{"FingerprintMissing", 512, -1, -1, 1024, 1024, 3},
+                    ImageCase{"BothMissing", -1, -1, -1, 1024, 1024, 0},
+                    ImageCase{"FingerprintShorter", 512, -1, 511, 1024, 1024, 3},
+                    ImageCase{"FingerprintLongerThanASector", 512, -1, 700, 1024, 1024, 0},
+                    ImageCase{"PartitionCaptureShorter", 512, -1, 512, 512, 1024, 4},
+                    ImageCase{"PartitionBeyond1024Ignored", 512, -1, 512, 1100, 1024, 0},
+                    ImageCase{"PartitionFingerprintMissing", 512, -1, 512, 1024, -1, 4}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace checks_test

@@ -1,0 +1,165 @@
+#include "checks/program_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "check_pc.h"
+#include "host/settings_file.h"
+
+namespace checks_test {
+namespace {
+
+constexpr std::string_view kBanner = "Checking COMMAND.COM and BAITWARD.EXE ...";
+
+struct Line {
+  int column;
+  std::string_view text;
+};
+
+constexpr Line kShellOk{24, "COMMAND.COM                 OK \xFB"};
+constexpr Line kShellError{25, "! ERROR COMMAND.COM CHANGED !"};
+constexpr Line kOwnOk{23, "BAITWARD.EXE                 OK \xFB"};
+constexpr Line kOwnError{25, "! ERROR BAITWARD.EXE CHANGED !"};
+
+// One program file: its length (-1: not there), its fingerprint's length
+// (-1: not there; the fingerprint is the file's first bytes) and the byte of
+// the live file changed after the fingerprint was taken (-1: none).
+struct Program {
+  int length;
+  int fingerprint;
+  int changedByte;
+};
+
+struct ProgramCase {
+  const char* name;
+  Program shell;
+  Program own;
+  int status;
+  Line shellLine;
+  Line ownLine;
+  int bells;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgramCase& c) {
+  return out << c.name;
+}
+
+void Place(const CheckPc& pc, std::string_view livePath, std::string_view fingerprintName,
+           const Program& program, int seed) {
+  std::string live =
+      Pattern(static_cast<std::size_t>(std::max(program.length, program.fingerprint)), seed);
+  if (program.fingerprint >= 0) {
+    pc.WriteHome(fingerprintName, live.substr(0, static_cast<std::size_t>(program.fingerprint)));
+  }
+  if (program.length < 0) {
+    return;
+  }
+  if (program.changedByte >= 0) {
+    live[static_cast<std::size_t>(program.changedByte)] ^= 0x20;
+  }
+  pc.folder().WriteHostFile(livePath, live);
+}
+
+class ProgramFiles : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramFiles, CompareTheFirst128BytesOfBothFilesBeforeTheAlert) {
+  const ProgramCase& c = GetParam();
+  CheckPc pc;
+  Place(pc, "C/DOS/COMMAND.COM", "COMMAND.CHK", c.shell, 1);
+  Place(pc, "C/GUARD/BAITWARD.EXE", "BAITWARD.CHK", c.own, 2);
+  pc.LeaveEarlierScreen();
+
+  const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckProgramFiles(pc.pc()); });
+
+  ASSERT_EQ(end.status, c.status);
+  EXPECT_EQ(end.screen.Text(2, 19, static_cast<int>(kBanner.size())), kBanner);
+  EXPECT_EQ(end.screen.RowText(5), Placed(c.shellLine.column, c.shellLine.text));
+  EXPECT_EQ(end.screen.RowText(6), Placed(c.ownLine.column, c.ownLine.text));
+  EXPECT_EQ(end.screen.CellAt(5, 25).attribute, kWhiteOnBlack);
+  EXPECT_EQ(end.screen.RowText(20), Placed(1, ""));
+  EXPECT_EQ(end.standardOutput, std::string(static_cast<std::size_t>(c.bells), '\a'));
+  if (c.status == 0) {
+    ASSERT_EQ(pc.pc().Waits().size(), 1u);
+    EXPECT_EQ(pc.pc().Waits()[0].requestedTicks, 18u);
+  } else {
+    EXPECT_EQ(end.screen.CellAt(12, 12).attribute, kWhiteOnRed);
+  }
+  // Whatever was missing is left behind as an empty file.
+  if (c.shell.fingerprint < 0) {
+    EXPECT_EQ(pc.ReadHome("COMMAND.CHK"), "");
+    EXPECT_TRUE(pc.HomeHas("COMMAND.CHK"));
+  }
+  if (c.own.length < 0) {
+    EXPECT_TRUE(pc.HomeHas("BAITWARD.EXE"));
+    EXPECT_EQ(pc.ReadHome("BAITWARD.EXE"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramFiles,
+    testing::Values(
+        ProgramCase{"BothUnchanged", {3000, 128, -1}, {5000, 128, -1}, 0, kShellOk, kOwnOk, 0},
+        ProgramCase{"ShellChanged", {3000, 128, 0}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
+        ProgramCase{"OwnChanged", {3000, 128, -1}, {5000, 128, 127}, 2, kShellOk, kOwnError, 2},
+        ProgramCase{"BothChanged", {3000, 128, 5}, {5000, 128, 6}, 2, kShellError, kOwnError, 3},
+        ProgramCase{
+            "ChangeAfterTheHead", {3000, 128, 128}, {5000, 128, 4000}, 0, kShellOk, kOwnOk, 0},
+        ProgramCase{"ShortFilesComparedWhole", {100, 100, -1}, {1, 1, -1}, 0, kShellOk, kOwnOk, 0},
+        ProgramCase{"ShortFileChanged", {100, 100, 99}, {100, 100, -1}, 1, kShellError, kOwnOk, 2},
+        ProgramCase{
+            "FingerprintShorter", {3000, 127, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
+        ProgramCase{
+            "ShellFingerprintMissing", {3000, -1, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
+        ProgramCase{
+            "EmptyShellEmptyFingerprint", {0, 0, -1}, {5000, 128, -1}, 0, kShellOk, kOwnOk, 0},
+        ProgramCase{
+            "OwnExecutableMissing", {3000, 128, -1}, {-1, 128, -1}, 2, kShellOk, kOwnError, 2}),
+    [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
+  CheckPc pc;
+  host::settings.shellDir = "C:";
+  const std::string shell = Pattern(500, 3);
+  pc.folder().WriteHostFile("C/COMMAND.COM", shell);
+  pc.WriteHome("COMMAND.CHK", shell.substr(0, 128));
+  const std::string own = Pattern(500, 4);
+  pc.WriteHome("BAITWARD.EXE", own);
+  pc.WriteHome("BAITWARD.CHK", own.substr(0, 128));
+
+  checks::CheckProgramFiles(pc.pc());
+
+  EXPECT_EQ(pc.pc().CurrentScreen().RowText(5), Placed(kShellOk.column, kShellOk.text));
+}
+
+TEST(ReportMissingShell, ClearsTheScreenDrawsTheRedAlertAndEndsWithStatusOne) {
+  CheckPc pc;
+  pc.WriteHome("COMMAND.CHK", Pattern(128, 1));
+  pc.WriteHome("BAITWARD.EXE", Pattern(128, 2));
+  pc.WriteHome("BAITWARD.CHK", Pattern(128, 2));
+  pc.folder().WriteHostFile("C/COMMAND.COM", Pattern(128, 1));
+
+  const EndOfRun end = RunToEnd(pc, 1, [&] { checks::CheckProgramFiles(pc.pc()); });
+
+  ASSERT_EQ(end.status, 1);
+  constexpr std::string_view kAlert = "! WARNING COMMAND.COM Was Not Where I Was Told To Find It !";
+  EXPECT_EQ(end.screen.RowText(12).substr(9, kAlert.size()), kAlert);
+  EXPECT_EQ(end.screen.CellAt(12, 10).attribute, kWhiteOnRed);
+  ExpectFrame(end.screen, 11, 8, 70, 13, kWhiteOnRed);
+  for (int row = 1; row <= 10; ++row) {
+    EXPECT_EQ(end.screen.RowText(row), Placed(1, "")) << "row " << row;
+    EXPECT_EQ(end.screen.CellAt(row, 40).attribute, kWhiteOnBlack) << "row " << row;
+  }
+  EXPECT_EQ(end.screen.CellAt(12, 7).character, ' ');
+  EXPECT_EQ(end.screen.CellAt(12, 71).character, ' ');
+  EXPECT_EQ(end.standardOutput, "\a");
+  EXPECT_EQ(end.screen.cursorRow, 13);
+  EXPECT_EQ(end.screen.cursorColumn, 1);
+  // The check stopped before it read a head.
+  EXPECT_FALSE(pc.folder().HostFileExists("C/DOS/COMMAND.COM"));
+}
+
+}  // namespace
+}  // namespace checks_test
