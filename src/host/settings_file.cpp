@@ -2,7 +2,6 @@
 
 #include "console/console.h"
 #include "host/error_report.h"
-#include "host/settings_fields.h"
 
 namespace host {
 namespace {
@@ -10,38 +9,6 @@ namespace {
 constexpr std::string_view kSettingsFileName = "FILELIST.INI";
 constexpr std::uint16_t kReadChunk = 512;
 constexpr char kCtrlZ = 26;
-
-// Reads fields in order until the first one that fails.
-struct FieldSequence {
-  SettingsFieldReader& reader;
-  std::string_view error;
-
-  void Text(std::string& value) {
-    if (error.empty()) {
-      error = reader.ReadText(value);
-    }
-  }
-  void Number(std::int16_t& value) {
-    if (error.empty()) {
-      error = reader.ReadNumber(value);
-    }
-  }
-};
-
-// Reads the fourteen fields of one record in file order, each replacing the
-// value before it.
-std::string_view ReadRecord(SettingsFieldReader& reader, Settings& record) {
-  FieldSequence fields{reader, {}};
-  fields.Text(record.homeDir);
-  fields.Text(record.shellDir);
-  fields.Number(record.topDrive);
-  fields.Number(record.memoryKb);
-  for (BaitEntry& entry : record.bait) {
-    fields.Text(entry.name);
-    fields.Number(entry.size);
-  }
-  return fields.error;
-}
 
 // The file's bytes up to its first Ctrl-Z; nothing after one is read.
 std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
@@ -66,18 +33,6 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
 }  // namespace
 
 constinit Settings settings;
-
-ParsedSettings ParseSettings(std::string_view content) {
-  ParsedSettings parsed;
-  SettingsFieldReader reader(content);
-  while (!reader.AtEnd()) {
-    parsed.error = ReadRecord(reader, parsed.record);
-    if (!parsed.error.empty()) {
-      break;
-    }
-  }
-  return parsed;
-}
 
 void ReadSettings(platform::Services& pc) {
   console::ClearScreen(pc);
