@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/posix/command_tail.h"
+#include "program_test_support.h"
+#include "support/temp_pc.h"
+
+namespace {
+
+using platformtest::Finished;
+using platformtest::RunProgram;
+
+const std::string kProbe = PLATFORM_PROBE_PATH;
+
+class PosixMainTest : public testing::Test {
+ protected:
+  void SetUp() override { folder_.WriteHostFile("C/GUARD/FILE", ""); }
+  testsupport::TempPc folder_;
+};
+
+TEST_F(PosixMainTest, StartsInTheDosDirectoryOfTheWorkingDirectory) {
+  Finished run =
+      RunProgram(kProbe, {"/X", "two words"}, folder_.HostPath("C/GUARD"), folder_.Root());
+  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(run.output,
+            "drive=2\ncwd=C:\\GUARD\ntail=[ /X two words]\ncomspec=[C:\\DOS\\COMMAND.COM]\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(PosixMainTest, WithoutDosPcTheMachineIsThePc) {
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(folder_.HostPath("C/GUARD").c_str(), real), nullptr);
+  std::string probeFolder = kProbe.substr(0, kProbe.rfind('/'));
+  char realProbeFolder[PATH_MAX];
+  ASSERT_NE(realpath(probeFolder.c_str(), realProbeFolder), nullptr);
+  Finished run = RunProgram(kProbe, {}, folder_.HostPath("C/GUARD"), std::nullopt);
+  EXPECT_EQ(run.status, 7);
+  std::string dosFolder = real;
+  std::string dosProbeFolder = realProbeFolder;
+  for (std::string* text : {&dosFolder, &dosProbeFolder}) {
+    for (char& c : *text) {
+      c = c == '/' ? '\\' : c;
+    }
+  }
+  EXPECT_EQ(run.output, "drive=2\ncwd=C:" + dosFolder + "\ntail=[]\ncomspec=[C:" + dosProbeFolder +
+                            "\\command]\n");
+}
+
+TEST_F(PosixMainTest, RefusesToStartOutsideTheDrives) {
+  Finished run = RunProgram(kProbe, {}, folder_.Root(), folder_.Root());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output, "");
+  EXPECT_NE(run.errors.find("lies in no drive folder of the PC"), std::string::npos) << run.errors;
+}
+
+TEST_F(PosixMainTest, RefusesAPcFolderWithoutPcIni) {
+  Finished run = RunProgram(kProbe, {}, folder_.HostPath("C"), folder_.HostPath("C"));
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.errors.find("cannot open " + folder_.HostPath("C/PC.INI")), std::string::npos)
+      << run.errors;
+}
+
+TEST(CommandTail, JoinsArgumentsAndSplitsBackIntoOne) {
+  struct Case {
+    std::vector<const char*> argv;
+    std::string_view tail;
+    std::optional<std::string_view> argument;
+  };
+  const Case kCases[] = {
+      {{"prog"}, "", std::nullopt},
+      {{"prog", "/?"}, " /?", "/?"},
+      {{"prog", "/C", "DIR", "X"}, " /C DIR X", "/C DIR X"},
+      {{"prog", " lead"}, "  lead", " lead"},
+      {{"prog", ""}, " ", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.tail);
+    std::string tail =
+        platform::posix::CommandTailFromArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(tail, c.tail);
+    EXPECT_EQ(platform::posix::ArgumentForCommandTail(tail), c.argument);
+  }
+}
+
+}  // namespace
