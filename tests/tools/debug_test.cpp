@@ -90,6 +90,17 @@ TEST_F(DebugTool, ShowsTheTranscriptOfTheCaptureScript) {
             "Writing 0200 bytes\r\n-q\r\n");
 }
 
+TEST_F(DebugTool, TypedAtTheConsoleShowsPromptsAndNoEcho) {
+  // Enter sends CR, which the terminal hands on as LF; with echo off the
+  // output is the debugger's own.
+  const tooltest::ToolRun run = tooltest::RunToolOnTerminal(
+      DEBUG_PROGRAM, pc_.Root(), pc_.HostPath("C"), "n cboot.sec\rl100 2 0 1\rrcx\r200\rz\rw\rq\r");
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "---CX 0000\r\n:- ^ Error\r\n-Writing 0200 bytes\r\n-");
+  EXPECT_EQ(pc_.ReadHostFile("C/CBOOT.SEC"), Volume().substr(0, 512));
+}
+
 TEST_F(DebugTool, LoadsSeveralSectorsFromAnySectorToAnyAddress) {
   const tooltest::ToolRun run = Run("n TWO.SEC\r\nl 300 2 1 2\r\nrcx\r\n400\r\nw 300\r\nq\r\n");
 

@@ -18,4 +18,10 @@ struct ToolRun {
 ToolRun RunTool(const std::string& program, const std::string& pcRoot, const std::string& workDir,
                 std::string_view input);
 
+// The same with standard input and output on a fresh pseudo-terminal that
+// neither echoes nor translates what it carries, so that the tool sees the
+// console and the output is exactly its own.
+ToolRun RunToolOnTerminal(const std::string& program, const std::string& pcRoot,
+                          const std::string& workDir, std::string_view input);
+
 }  // namespace tooltest
