@@ -24,12 +24,13 @@ namespace testsupport {
 
 class FakeServices : public platform::Services {
  public:
-  // One call of WaitTicks: what was asked, how long it lasted, and whether a
-  // key pressed during the wait cut it short.
+  // One call of WaitTicks: what was asked, how long it lasted, whether a
+  // key pressed during the wait cut it short, and what the screen showed.
   struct Wait {
     std::uint32_t requestedTicks = 0;
     std::uint32_t waitedTicks = 0;
     bool endedByKey = false;
+    std::string screenText;  // the characters of rows 1 to 25, row by row
   };
 
   explicit FakeServices(platform::Services* inner = nullptr) : inner_(inner) {
@@ -194,7 +195,10 @@ class FakeServices : public platform::Services {
       std::abort();
     }
     Deliver();
-    Wait wait{ticks, ticks, false};
+    Wait wait{ticks, ticks, false, {}};
+    for (int row = 1; row <= platform::kScreenRows; ++row) {
+      wait.screenText += RowText(row);
+    }
     const std::uint32_t end = now_ + ticks;
     if (!arrivals_.empty() && arrivals_.front().first <= end) {
       wait.waitedTicks = arrivals_.front().first - now_;
