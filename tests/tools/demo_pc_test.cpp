@@ -125,7 +125,8 @@ TEST(DemoPc, HoldsCopiesOfTheBuiltPrograms) {
     SCOPED_TRACE(copy.path);
     const std::string bytes = ReadBytes(kDemo + "/" + copy.path);
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(bytes, ReadBytes(copy.program));
+    // Compared as a whole: a diff of two executables helps nobody.
+    EXPECT_TRUE(bytes == ReadBytes(copy.program)) << "differs from " << copy.program;
     EXPECT_EQ(access((kDemo + "/" + copy.path).c_str(), X_OK), 0);
   }
 }

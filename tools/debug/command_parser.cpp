@@ -28,10 +28,14 @@ std::optional<std::uint32_t> HexDigit(char c) {
 
 }  // namespace
 
-bool CommandParser::AtEnd() {
+void CommandParser::SkipSeparators() {
   while (position_ < line_.size() && IsSeparator(line_[position_])) {
     ++position_;
   }
+}
+
+bool CommandParser::AtEnd() {
+  SkipSeparators();
   return position_ == line_.size();
 }
 

@@ -15,6 +15,8 @@ class CommandParser {
  public:
   explicit CommandParser(std::string_view line) : line_(line) {}
 
+  // Skips blanks, tabs and commas.
+  void SkipSeparators();
   // Skips separators; true when nothing but separators is left.
   bool AtEnd();
   // Skips blanks and tabs only (before a command letter, a file name, a value).

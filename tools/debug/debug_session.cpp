@@ -85,7 +85,7 @@ void DebugSession::Load(CommandParser& parser) {
     ShowError(parser.Position());
     return;
   }
-  parser.AtEnd();
+  parser.SkipSeparators();
   const std::size_t countColumn = parser.Position();
   const std::optional<std::uint32_t> count = parser.TakeNumber(kMaximumSectorCount);
   // The sectors must fit in the work area from the address on.
