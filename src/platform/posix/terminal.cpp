@@ -59,8 +59,7 @@ void Terminal::Restore() {
 }
 
 // Keys arrive one by one, unechoed, with Ctrl-C and Ctrl-S as keys like any
-// other; output processing stays on, so text written to standard output
-// meanwhile still starts its lines at the left edge.
+// other; output goes out as it is, so a line feed only moves down, as on DOS.
 void Terminal::Resume() {
   if (descriptor_ < 0 || raw_) {
     return;
@@ -68,6 +67,7 @@ void Terminal::Resume() {
   termios raw = saved_;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
