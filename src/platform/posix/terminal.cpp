@@ -1,11 +1,42 @@
 #include "platform/posix/terminal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace platform::posix {
+namespace {
+
+// The terminal mode to give back when the process is ended by a signal.
+int signalDescriptor = -1;
+termios signalMode{};
+
+void RestoreAndEnd(int signalNumber) {
+  tcsetattr(signalDescriptor, TCSANOW, &signalMode);
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+// A process killed while the terminal is raw would leave the user's shell
+// without echo; signals that were not ignored give the mode back first.
+void RestoreOnSignals(int descriptor, const termios& mode) {
+  signalDescriptor = descriptor;
+  signalMode = mode;
+  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    if (current.sa_handler == SIG_DFL) {
+      struct sigaction restore {};
+      restore.sa_handler = RestoreAndEnd;
+      sigemptyset(&restore.sa_mask);
+      sigaction(signalNumber, &restore, nullptr);
+    }
+  }
+}
+
+}  // namespace
 
 bool Terminal::Open() {
   if (descriptor_ >= 0) {
@@ -27,6 +58,9 @@ bool Terminal::Open() {
     return false;
   }
   descriptor_ = descriptor;
+  if (!given) {
+    RestoreOnSignals(descriptor, saved_);
+  }
   Resume();
   return true;
 }
