@@ -8,7 +8,8 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 
-extern "C" std::uint32_t ExecuteProgram(const char* name, void* parameterBlock);
+extern "C" __attribute__((regparm(0))) std::uint32_t ExecuteProgram(const char* name,
+                                                                    void* parameterBlock);
 
 namespace platform::dos {
 namespace {

@@ -1,6 +1,7 @@
 // Load and execute (interrupt 21h, AX=4B00h) for the 16-bit build.
 //
-//   extern "C" std::uint32_t ExecuteProgram(const char* name, void* parameterBlock);
+//   extern "C" __attribute__((regparm(0)))
+//   std::uint32_t ExecuteProgram(const char* name, void* parameterBlock);
 //
 // Returns AX in the low word and 1 in the high word when DOS set carry. A
 // child may leave any register changed, the upper halves and ESP included,

@@ -1,0 +1,237 @@
+"""A DOS PC in DOSBox for the tests: a hard-disk image with a real master
+boot record and a FAT partition at sector 63, filled and read back with
+mtools; DOSBox sessions run headless from a batch script under an outer
+timeout, with the exit status caught through IF ERRORLEVEL, the screen read
+from video memory after the run, and a sentinel file proving that the script
+got to its end.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+SECTOR = 512
+HEADS = 16
+SECTORS_PER_TRACK = 63
+CYLINDER_BYTES = HEADS * SECTORS_PER_TRACK * SECTOR  # 516,096: DOSBox wants whole cylinders
+PARTITION_START = 63
+SCREEN_BYTES = 4000
+
+# Where the harness keeps its own programs and what they leave, on drive C:.
+TOOLS_DIR = 'C:\\TOOLS'
+OUT_DIR = 'C:\\OUT'
+
+# The exit statuses a session can tell apart; anything else reads as None.
+KNOWN_STATUSES = (0, 1, 2, 3, 4, 5, 6, 7, 42, 255)
+
+
+def master_boot_code() -> bytes:
+    """Boot code of the test disk's MBR: sets up a stack, prints a message
+    through the BIOS and halts (the disk is never booted)."""
+    message = b'BaitWard test disk: not a system disk\r\n\0'
+    code = bytes([
+        0xFA,              # cli
+        0x33, 0xC0,        # xor ax, ax
+        0x8E, 0xD0,        # mov ss, ax
+        0xBC, 0x00, 0x7C,  # mov sp, 7C00h
+        0xFB,              # sti
+        0x8E, 0xD8,        # mov ds, ax
+        0xBE, 0x1C, 0x7C,  # mov si, 7C1Ch (the message)
+        0xAC,              # lodsb
+        0x0A, 0xC0,        # or al, al
+        0x74, 0x06,        # jz halt
+        0xB4, 0x0E,        # mov ah, 0Eh
+        0xCD, 0x10,        # int 10h
+        0xEB, 0xF5,        # jmp lodsb
+        0xF4,              # halt: hlt
+        0xEB, 0xFD,        # jmp halt
+    ])
+    assert len(code) == 0x1C
+    return code + message
+
+
+def chs(lba: int) -> bytes:
+    cylinder = lba // (HEADS * SECTORS_PER_TRACK)
+    head = (lba // SECTORS_PER_TRACK) % HEADS
+    sector = lba % SECTORS_PER_TRACK + 1
+    return bytes([head, sector | ((cylinder >> 2) & 0xC0), cylinder & 0xFF])
+
+
+def master_boot_record(total_sectors: int, partition_type: int) -> bytes:
+    mbr = bytearray(SECTOR)
+    code = master_boot_code()
+    mbr[:len(code)] = code
+    count = total_sectors - PARTITION_START
+    entry = (bytes([0x80]) + chs(PARTITION_START) + bytes([partition_type]) +
+             chs(total_sectors - 1) + struct.pack('<II', PARTITION_START, count))
+    mbr[0x1BE:0x1BE + 16] = entry
+    mbr[510:512] = b'\x55\xAA'
+    return bytes(mbr)
+
+
+def dos_to_mtools(path: str) -> str:
+    """C:\\GUARD\\X.COM -> ::/GUARD/X.COM"""
+    assert path[:2].upper() == 'C:', path
+    return '::' + path[2:].replace('\\', '/')
+
+
+class DiskImage:
+    """A hard-disk image file: MBR, one FAT partition from sector 63."""
+
+    def __init__(self, path: Path, cylinders: int = 20):
+        self.path = Path(path)
+        total = cylinders * CYLINDER_BYTES // SECTOR
+        with open(self.path, 'wb') as image:
+            image.truncate(cylinders * CYLINDER_BYTES)
+        subprocess.run(['mkfs.fat', '-F', '16', f'--offset={PARTITION_START}', '-h', '63',
+                        '-g', f'{HEADS}/{SECTORS_PER_TRACK}', '-n', 'BAITWARD',
+                        str(self.path), str((total - PARTITION_START) // 2)],
+                       check=True, capture_output=True)
+        partition_type = 0x04 if total - PARTITION_START < 65536 else 0x06
+        self.write_sectors(0, master_boot_record(total, partition_type))
+
+    @classmethod
+    def copy_of(cls, other: 'DiskImage', path: Path) -> 'DiskImage':
+        image = cls.__new__(cls)
+        image.path = Path(path)
+        shutil.copyfile(other.path, image.path)
+        return image
+
+    def _mtools(self, *arguments: str, **options) -> subprocess.CompletedProcess:
+        environment = dict(os.environ, MTOOLS_SKIP_CHECK='1', MTOOLS_NO_VFAT='1')
+        return subprocess.run([arguments[0], '-i', f'{self.path}@@{PARTITION_START * SECTOR}',
+                               *arguments[1:]], check=True, capture_output=True,
+                              env=environment, **options)
+
+    def read_sectors(self, first: int, count: int = 1) -> bytes:
+        with open(self.path, 'rb') as image:
+            image.seek(first * SECTOR)
+            return image.read(count * SECTOR)
+
+    def write_sectors(self, first: int, data: bytes) -> None:
+        with open(self.path, 'r+b') as image:
+            image.seek(first * SECTOR)
+            image.write(data)
+
+    def boot_sector(self) -> bytes:
+        return self.read_sectors(PARTITION_START)
+
+    def make_directory(self, dos_path: str) -> None:
+        self._mtools('mmd', '-D', 's', dos_to_mtools(dos_path))
+
+    def write_file(self, dos_path: str, data: bytes) -> None:
+        with tempfile.NamedTemporaryFile() as source:
+            source.write(data)
+            source.flush()
+            self._mtools('mcopy', '-o', source.name, dos_to_mtools(dos_path))
+
+    def read_file(self, dos_path: str) -> bytes | None:
+        try:
+            return self._mtools('mtype', dos_to_mtools(dos_path)).stdout
+        except subprocess.CalledProcessError:
+            return None
+
+    def exists(self, dos_path: str) -> bool:
+        try:
+            self._mtools('mdir', '-b', '-a', dos_to_mtools(dos_path))
+            return True
+        except subprocess.CalledProcessError:
+            return False
+
+    def set_hidden(self, dos_path: str) -> None:
+        self._mtools('mattrib', '+h', dos_to_mtools(dos_path))
+
+    def delete_file(self, dos_path: str) -> None:
+        self._mtools('mdel', dos_to_mtools(dos_path))
+
+
+@dataclasses.dataclass
+class SessionResult:
+    finished: bool          # the sentinel was written: the script ran to its end
+    status: int | None      # the exit status of the program under test
+    screen: bytes | None    # 4,000 bytes of video memory after it ended
+    seconds: float          # wall time of the whole DOSBox session
+    log: str                # DOSBox's own output, for failure messages
+
+    def row_text(self, row: int) -> str:
+        """Row 1..25 of the screen as text (code page 437)."""
+        start = (row - 1) * 160
+        return bytes(self.screen[start:start + 160:2]).decode('cp437')
+
+    def cell(self, row: int, column: int) -> tuple[int, int]:
+        """Character and attribute of row 1..25, column 1..80."""
+        at = ((row - 1) * 80 + column - 1) * 2
+        return self.screen[at], self.screen[at + 1]
+
+    def screen_text(self) -> str:
+        return '\n'.join(self.row_text(row) for row in range(1, 26))
+
+
+def errorlevel_lines(target: str) -> list[str]:
+    """Batch lines leaving the exit status of the last program in target.
+    The shell opens a redirection before it evaluates the IF, so every line
+    appends and only the matching one writes anything."""
+    lines = []
+    for status in KNOWN_STATUSES:
+        if status == 255:
+            lines.append(f'IF ERRORLEVEL 255 ECHO 255>>{target}')
+        else:
+            lines.append(f'IF ERRORLEVEL {status} IF NOT ERRORLEVEL {status + 1} '
+                         f'ECHO {status}>>{target}')
+    return lines
+
+
+def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
+                keys: str = '', timeout: float = 60, after: list[str] = ()) -> SessionResult:
+    """Runs one DOSBox session on image: the setup lines, the keys typed
+    ahead, command, its exit status and the screen it left, then the lines
+    of after. The harness's programs must be in TOOLS_DIR of the image."""
+    work.mkdir(parents=True, exist_ok=True)
+    status_file = f'{OUT_DIR}\\STATUS.TXT'
+    screen_file = f'{OUT_DIR}\\SCREEN.BIN'
+    sentinel = f'{OUT_DIR}\\SENTINEL.TXT'
+    if not image.exists(OUT_DIR):
+        image.make_directory(OUT_DIR)
+    for name in ('STATUS.TXT', 'SCREEN.BIN', 'SENTINEL.TXT'):
+        if image.exists(f'{OUT_DIR}\\{name}'):
+            image.delete_file(f'{OUT_DIR}\\{name}')
+    script = ['@echo off', f'imgmount c "{image.path}" -t hdd -fs fat', 'c:', 'cls', *setup]
+    if keys:
+        script.append(f'{TOOLS_DIR}\\KEYSTUFF.COM {keys}')
+    script += [command, *errorlevel_lines(status_file), f'{TOOLS_DIR}\\SCREEN.COM {screen_file}',
+               *after, f'ECHO END>{sentinel}', 'exit']
+    config = work / 'dosbox.conf'
+    config.write_text('\n'.join([
+        '[sdl]', 'fullscreen=false', 'output=surface',
+        '[dosbox]', 'machine=svga_s3', 'memsize=16',
+        '[cpu]', 'core=normal', 'cputype=auto', 'cycles=max',
+        '[mixer]', 'nosound=true',
+        '[speaker]', 'pcspeaker=false',
+        '[dos]', 'xms=true', 'ems=false', 'umb=false',
+        '[autoexec]', *script, '']))
+    environment = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy',
+                       HOME=str(work))
+    started = time.monotonic()
+    try:
+        completed = subprocess.run(['dosbox', '-conf', str(config), '-noconsole'],
+                                   cwd=work, env=environment, capture_output=True,
+                                   timeout=timeout)
+        log = (completed.stdout + completed.stderr).decode('latin-1')
+    except subprocess.TimeoutExpired as expired:
+        log = f'timed out after {timeout} s\n' + ((expired.stdout or b'') +
+                                                   (expired.stderr or b'')).decode('latin-1')
+    seconds = time.monotonic() - started
+    finished = image.read_file(sentinel) is not None
+    status_text = (image.read_file(status_file) or b'').decode('latin-1').split()
+    status = int(status_text[0]) if len(status_text) == 1 else None
+    screen = image.read_file(screen_file)
+    if screen is not None and len(screen) != SCREEN_BYTES:
+        screen = None
+    return SessionResult(finished, status, screen, seconds, log)

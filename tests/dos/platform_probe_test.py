@@ -1,0 +1,125 @@
+"""The DOS platform services on DOSBox, through PROBE.EXE: each check the
+probe makes must be in its log as passed, and what it read from the disk
+and the standard handles must be what the harness put there."""
+
+from __future__ import annotations
+
+import concurrent.futures
+import os
+import tempfile
+import unittest
+from pathlib import Path
+
+import dosbox_pc
+from dosbox_pc import DiskImage
+
+BUILD = Path(os.environ.get('BAITWARD_DOS_BUILD', Path(__file__).parents[2] / 'build-dos'))
+
+SERVICE_CHECKS = (
+    'file_create_write_read', 'file_write_keeps_length', 'file_open_missing',
+    'file_open_missing_directory', 'file_delete', 'find_first_next', 'find_skips_directories',
+    'find_skips_hidden', 'set_current_directory', 'current_drive', 'drive_exists',
+    'environment', 'command_tail', 'execute_keeps_caller', 'execute_missing',
+    'execute_tail_and_environment', 'execute_gives_memory_back', 'free_store_reuses',
+    'free_store_fills_and_empties', 'screen_cell', 'cursor', 'conventional_memory', 'take_key',
+    'wait_ticks', 'wait_ticks_ignores_waiting_key', 'wait_ticks_ends_on_new_key',
+    'wait_ticks_over_midnight')
+SECTOR_CHECKS = ('read_logical_boot_sector', 'read_logical_two_sectors',
+                 'read_disk_master_boot_record', 'read_disk_partition_start',
+                 'read_disk_missing_disk')
+
+# (name, command, checks that must pass, bytes standard output must hold)
+SESSIONS = (
+    ('services', 'PROBE.EXE services alpha  beta', SERVICE_CHECKS, None),
+    ('sectors', 'PROBE.EXE sectors', SECTOR_CHECKS, None),
+    ('console', 'PROBE.EXE handles 1 1',
+     ('standard_input_console', 'standard_output_console'), None),
+    ('output_redirected', 'PROBE.EXE handles 1 0 >C:\\OUT\\STDOUT.BIN',
+     ('standard_input_console', 'standard_output_console'), b'A\x07B'),
+    ('input_redirected', 'PROBE.EXE handles 0 0 <IN.TXT >C:\\OUT\\STDOUT.BIN',
+     ('standard_input_console', 'standard_output_console', 'read_standard_input'), b'A\x07B'),
+)
+
+
+def probe_image(path: Path) -> DiskImage:
+    image = DiskImage(path)
+    for directory in (dosbox_pc.TOOLS_DIR, 'C:\\PROBE', 'C:\\PROBE\\SUBDIR'):
+        image.make_directory(directory)
+    for program in ('KEYSTUFF.COM', 'SCREEN.COM'):
+        image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
+    for program in ('PROBE.EXE', 'TRASHER.COM', 'MEMBAIT.COM'):
+        image.write_file(f'C:\\PROBE\\{program}', (BUILD / 'bin' / program).read_bytes())
+    image.write_file('C:\\PROBE\\HIDDEN.TMP', b'hidden')
+    image.set_hidden('C:\\PROBE\\HIDDEN.TMP')
+    image.write_file('C:\\PROBE\\IN.TXT', b'xy\r\n')
+    return image
+
+
+class PlatformProbeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix='baitward-probe-')
+        root = Path(cls.work.name)
+        base = probe_image(root / 'base.img')
+
+        def run(session):
+            name, command = session[0], session[1]
+            image = DiskImage.copy_of(base, root / f'{name}.img')
+            result = dosbox_pc.run_session(image, root / name,
+                                           ['SET PROBEVAR=one two', 'CD \\PROBE'], command)
+            return name, image, result
+
+        with concurrent.futures.ThreadPoolExecutor(len(SESSIONS)) as pool:
+            cls.results = {name: (image, result) for name, image, result in pool.map(run, SESSIONS)}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_every_check_passes(self):
+        for name, _, checks, _ in SESSIONS:
+            with self.subTest(session=name):
+                image, result = self.results[name]
+                self.assertTrue(result.finished, result.log)
+                self.assertEqual(result.status, 0)
+                log = (image.read_file('C:\\PROBE\\PROBE.LOG') or b'').decode('latin-1')
+                passed = {line[5:] for line in log.splitlines() if line.startswith('PASS ')}
+                failed = [line for line in log.splitlines() if not line.startswith('PASS ')]
+                self.assertEqual(failed, [])
+                for check in checks:
+                    self.assertIn(check, passed, log)
+
+    def test_standard_output_follows_redirection(self):
+        for name, _, _, output in SESSIONS:
+            if output is None:
+                continue
+            with self.subTest(session=name):
+                image, _ = self.results[name]
+                self.assertEqual(image.read_file('C:\\OUT\\STDOUT.BIN'), output)
+
+    def test_sectors_read_are_the_disks(self):
+        image, _ = self.results['sectors']
+        self.assertEqual(image.read_file('C:\\PROBE\\BOOT.BIN'), image.boot_sector())
+        self.assertEqual(image.read_file('C:\\PROBE\\NEXT.BIN'),
+                         image.read_sectors(dosbox_pc.PARTITION_START + 1, 2))
+        self.assertEqual(image.read_file('C:\\PROBE\\MBR.BIN'), image.read_sectors(0))
+
+
+class ExhaustedFreeStoreTest(unittest.TestCase):
+    """A string that outgrows the free store ends the run with the error
+    report for memory exhaustion and exit status 255."""
+
+    def test_out_of_string_space(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-probe-') as work:
+            image = probe_image(Path(work) / 'exhaust.img')
+            result = dosbox_pc.run_session(image, Path(work), ['CD \\PROBE'],
+                                           'PROBE.EXE exhaust >C:\\OUT\\REPORT.TXT')
+            self.assertTrue(result.finished, result.log)
+            self.assertEqual(result.status, 255)
+            report = image.read_file('C:\\OUT\\REPORT.TXT') or b''
+            self.assertRegex(report, rb'^\r\nOut of string space in module BAITWARD at address '
+                                     rb'[0-9A-F]{4}:[0-9A-F]{4}\r\n$')
+
+
+if __name__ == '__main__':
+    unittest.main()

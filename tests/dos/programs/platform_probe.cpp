@@ -1,0 +1,431 @@
+// PROBE.EXE: exercises the DOS platform services on a real DOS (DOSBox) and
+// writes one line per check, "PASS name" or "FAIL name: detail", to
+// PROBE.LOG in the current directory. The tail's first word picks the
+// checks; the test harness prepares the disk, runs it and reads the log.
+//
+//   PROBE services           files, search, directories, drives, environment,
+//                            programs, free store, screen, keys, ticks, memory
+//   PROBE sectors            logical and BIOS sector reads, to BOOT.BIN,
+//                            NEXT.BIN, MBR.BIN
+//   PROBE handles IN OUT     the console test of standard input and output
+//                            (IN and OUT 1 = console expected); with input not
+//                            the console reads it to its end, and writes
+//                            "A", a bell and "B" to standard output
+//   PROBE exhaust            fills the free store through std::string
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_runtime.h"
+#include "platform/dos/interrupts.h"
+#include "platform/program_main.h"
+
+extern "C" {
+void ProbeTimerHook();
+extern volatile std::uint16_t probeCountdown;
+extern volatile std::uint16_t probeKey;
+extern volatile std::uint16_t probeMidnight;
+extern std::uint32_t probePreviousTimer;
+}
+
+namespace {
+
+using platform::dos::FarLong;
+using platform::dos::FarWord;
+using platform::dos::Interrupt;
+using platform::dos::Registers;
+using platform::dos::SetFarWord;
+
+class Probe {
+ public:
+  explicit Probe(platform::Services& pc) : pc_(pc) { log_ = pc.Create("PROBE.LOG").value; }
+  ~Probe() { pc_.Close(log_); }
+
+  void Check(std::string_view name, bool passed, std::string_view detail = {}) {
+    std::string line = passed ? "PASS " : "FAIL ";
+    line += name;
+    if (!passed && !detail.empty()) {
+      line += ": ";
+      line += detail;
+    }
+    line += "\r\n";
+    pc_.Write(log_, line.data(), static_cast<std::uint16_t>(line.size()));
+  }
+
+  platform::Services& pc() { return pc_; }
+
+ private:
+  platform::Services& pc_;
+  platform::Handle log_ = 0;
+};
+
+std::string Number(std::uint32_t value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+bool WriteFile(platform::Services& pc, std::string_view path, std::string_view bytes) {
+  const auto file = pc.Create(path);
+  if (!file.ok()) {
+    return false;
+  }
+  const auto written = pc.Write(file.value, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+  return pc.Close(file.value) == platform::kNoError && written.ok() &&
+         written.value == bytes.size();
+}
+
+std::string ReadFile(platform::Services& pc, std::string_view path) {
+  const auto file = pc.Open(path, platform::Access::kRead);
+  if (!file.ok()) {
+    return "<missing>";
+  }
+  std::string bytes(2048, '\0');
+  const auto read = pc.Read(file.value, bytes.data(), 2048);
+  pc.Close(file.value);
+  bytes.resize(read.ok() ? read.value : 0);
+  return bytes;
+}
+
+std::uint32_t Ticks() {
+  return FarLong(0x40, 0x6C);
+}
+
+std::uint32_t TicksSince(std::uint32_t start) {
+  const std::uint32_t now = Ticks();
+  return now >= start ? now - start : now + 0x1800B0 - start;
+}
+
+void StuffKey(std::uint16_t key) {
+  Registers registers;
+  registers.ax = 0x0500;
+  registers.cx = key;
+  Interrupt<0x16>(registers);
+}
+
+void EmptyKeyboard(platform::Services& pc) {
+  while (pc.TakeKey()) {
+  }
+}
+
+void CheckFiles(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  std::string pattern(300, '\0');
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    pattern[i] = static_cast<char>(i * 7);
+  }
+  const bool written = WriteFile(pc, "PROBE1.TMP", pattern);
+  const auto file = pc.Open("PROBE1.TMP", platform::Access::kRead);
+  const auto end = pc.Seek(file.value, 0, platform::SeekOrigin::kEnd);
+  const auto start = pc.Seek(file.value, 0, platform::SeekOrigin::kStart);
+  std::string back(512, '\0');
+  const auto read = pc.Read(file.value, back.data(), 512);
+  pc.Close(file.value);
+  back.resize(read.value);
+  probe.Check("file_create_write_read",
+              written && file.ok() && end.value == 300 && start.ok() && start.value == 0 &&
+                  read.ok() && back == pattern,
+              "length " + Number(end.value) + " read " + Number(read.value));
+
+  const auto writer = pc.Open("PROBE1.TMP", platform::Access::kWrite);
+  pc.Seek(writer.value, 10, platform::SeekOrigin::kStart);
+  const auto five = pc.Write(writer.value, "HELLO", 5);
+  pc.Close(writer.value);
+  const std::string after = ReadFile(pc, "PROBE1.TMP");
+  probe.Check("file_write_keeps_length",
+              writer.ok() && five.value == 5 && after.size() == 300 &&
+                  after.substr(10, 5) == "HELLO" && after.substr(15) == pattern.substr(15) &&
+                  after.substr(0, 10) == pattern.substr(0, 10),
+              "length " + Number(after.size()));
+
+  const auto missing = pc.Open("NOSUCH.TMP", platform::Access::kRead);
+  const platform::DosError extended = pc.ExtendedError();
+  probe.Check("file_open_missing",
+              missing.error == platform::kFileNotFound && extended == platform::kFileNotFound,
+              "error " + Number(missing.error) + " extended " + Number(extended));
+  const auto noDirectory = pc.Open("NODIR\\X.TMP", platform::Access::kRead);
+  probe.Check("file_open_missing_directory", noDirectory.error == platform::kPathNotFound,
+              "error " + Number(noDirectory.error));
+
+  const platform::DosError deleted = pc.Delete("PROBE1.TMP");
+  const auto gone = pc.Open("PROBE1.TMP", platform::Access::kRead);
+  const platform::DosError again = pc.Delete("PROBE1.TMP");
+  probe.Check("file_delete",
+              deleted == platform::kNoError && gone.error == platform::kFileNotFound &&
+                  again == platform::kFileNotFound,
+              "again " + Number(again));
+}
+
+void CheckSearch(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  WriteFile(pc, "PROBEA.TMP", std::string(10, 'a'));
+  WriteFile(pc, "PROBEB.TMP", std::string(20, 'b'));
+  std::string seen;
+  auto found = pc.FindFirst("PROBE?.TMP", 0);
+  int matches = 0;
+  for (; found.ok() && matches < 5; found = pc.FindNext()) {
+    seen += found.value.name + "=" + Number(found.value.size) + " ";
+    ++matches;
+  }
+  const bool bothSeen =
+      (seen == "PROBEA.TMP=10 PROBEB.TMP=20 " || seen == "PROBEB.TMP=20 PROBEA.TMP=10 ");
+  probe.Check("find_first_next", bothSeen && found.error == platform::kNoMoreFiles,
+              seen + "end " + Number(found.error));
+  pc.Delete("PROBEA.TMP");
+  pc.Delete("PROBEB.TMP");
+
+  // The harness made the directory C:\PROBE\SUBDIR and the hidden file
+  // C:\PROBE\HIDDEN.TMP.
+  probe.Check("find_skips_directories", !pc.FindFirst("SUBDIR", 0).ok());
+  const auto hiddenPlain = pc.FindFirst("HIDDEN.TMP", 0);
+  const auto hiddenAsked = pc.FindFirst("HIDDEN.TMP", platform::kAttributeHidden);
+  probe.Check("find_skips_hidden",
+              !hiddenPlain.ok() && hiddenAsked.ok() &&
+                  (hiddenAsked.value.attributes & platform::kAttributeHidden) != 0,
+              "asked " + Number(hiddenAsked.error));
+}
+
+void CheckDirectoriesAndDrives(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  const platform::DosError entered = pc.SetCurrentDirectory("C:\\PROBE\\SUBDIR");
+  WriteFile(pc, "INNER.TMP", "x");
+  const bool inner = pc.FindFirst("C:\\PROBE\\SUBDIR\\INNER.TMP", 0).ok();
+  pc.Delete("INNER.TMP");
+  const platform::DosError back = pc.SetCurrentDirectory("C:\\PROBE");
+  const platform::DosError missing = pc.SetCurrentDirectory("C:\\NODIR");
+  probe.Check("set_current_directory",
+              entered == platform::kNoError && inner && back == platform::kNoError &&
+                  missing == platform::kPathNotFound,
+              "missing " + Number(missing));
+  probe.Check("current_drive", pc.CurrentDrive() == 2, Number(pc.CurrentDrive()));
+  probe.Check("drive_exists", pc.DriveExists(2) && !pc.DriveExists(17));
+}
+
+void CheckEnvironmentAndTail(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  const auto value = pc.Environment("PROBEVAR");
+  const auto prefix = pc.Environment("PROBEVA");
+  const auto comspec = pc.Environment("COMSPEC");
+  probe.Check("environment",
+              value && *value == "one two" && !prefix && comspec && *comspec == "Z:\\COMMAND.COM",
+              value ? *value : std::string("<none>"));
+  const std::string tail = pc.CommandTail();
+  probe.Check("command_tail", tail == " services alpha  beta", "[" + tail + "]");
+}
+
+void CheckPrograms(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  // Locals that must survive a child that leaves every register changed.
+  volatile std::uint32_t guard = 0x13572468;
+  std::string kept = "kept across the child";
+  const auto trashed = pc.Execute("C:\\PROBE\\TRASHER.COM", "");
+  probe.Check(
+      "execute_keeps_caller",
+      trashed.ok() && trashed.value == 7 && guard == 0x13572468 && kept == "kept across the child",
+      "error " + Number(trashed.error) + " code " + Number(trashed.value));
+  const auto missing = pc.Execute("C:\\PROBE\\NOSUCH.COM", "");
+  probe.Check("execute_missing", missing.error == platform::kFileNotFound,
+              "error " + Number(missing.error));
+  // The shell lists the environment it was given.
+  const auto listed = pc.Execute("Z:\\COMMAND.COM", "/C SET>C:\\PROBE\\SET.TXT");
+  const std::string environment = ReadFile(pc, "C:\\PROBE\\SET.TXT");
+  probe.Check("execute_tail_and_environment",
+              listed.ok() && environment.find("PROBEVAR=one two\r\n") != std::string::npos,
+              "[" + environment + "]");
+  // While a child runs, the probe keeps only what its free store uses.
+  const auto measured = pc.Execute("C:\\PROBE\\MEMBAIT.COM", "");
+  const std::string free = ReadFile(pc, "C:\\FREEMEM.BIN");
+  const std::uint32_t givenKb =
+      free.size() == 4
+          ? (static_cast<std::uint8_t>(free[0]) | (static_cast<std::uint8_t>(free[1]) << 8)) / 64
+          : 0;
+  probe.Check("execute_gives_memory_back", measured.ok() && givenKb >= 560,
+              "error " + Number(measured.error) + ", " + Number(givenKb) + " KB for the child");
+}
+
+void CheckFreeStore(Probe& probe) {
+  platform::dos::Heap& heap = platform::dos::freeStore;
+  char* const top = heap.Top();
+  void* a = heap.Allocate(100);
+  void* b = heap.Allocate(200);
+  void* c = heap.Allocate(300);
+  heap.Free(b);
+  void* reused = heap.Allocate(150);
+  heap.Free(a);
+  heap.Free(c);
+  heap.Free(reused);
+  probe.Check("free_store_reuses", reused == b && heap.Top() == top);
+
+  std::uint32_t total = 0;
+  std::array<void*, 64> blocks{};
+  std::size_t count = 0;
+  while (count < blocks.size()) {
+    void* block = heap.Allocate(1024);
+    if (block == nullptr) {
+      break;
+    }
+    blocks[count++] = block;
+    total += 1024;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    heap.Free(blocks[i]);
+  }
+  probe.Check("free_store_fills_and_empties",
+              count < blocks.size() && total >= 8 * 1024 && heap.Top() == top,
+              Number(total) + " bytes");
+}
+
+void CheckScreenAndMemory(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  pc.PutCell(24, 79, {'Z', 0x4E});
+  const platform::Cell cell = pc.GetCell(24, 79);
+  probe.Check("screen_cell", cell.character == 'Z' && cell.attribute == 0x4E &&
+                                 FarWord(0xB800, (24 * 80 + 79) * 2) == 0x4E5A);
+  pc.SetCursor(5, 10);
+  Registers cursor;
+  cursor.ax = 0x0300;
+  Interrupt<0x10>(cursor);
+  probe.Check("cursor", cursor.dx == 0x050A, Number(cursor.dx));
+  probe.Check("conventional_memory", pc.ConventionalMemoryKb() == FarWord(0x40, 0x13),
+              Number(pc.ConventionalMemoryKb()));
+}
+
+void InstallTimerHook() {
+  probePreviousTimer = FarLong(0, 0x1C * 4);
+  asm volatile("cli");
+  SetFarWord(0, 0x1C * 4, platform::dos::Near(reinterpret_cast<void*>(&ProbeTimerHook)));
+  SetFarWord(0, 0x1C * 4 + 2, platform::dos::ProgramSegment());
+  asm volatile("sti");
+}
+
+void RemoveTimerHook() {
+  asm volatile("cli");
+  SetFarWord(0, 0x1C * 4, static_cast<std::uint16_t>(probePreviousTimer));
+  SetFarWord(0, 0x1C * 4 + 2, static_cast<std::uint16_t>(probePreviousTimer >> 16));
+  asm volatile("sti");
+}
+
+void CheckKeysAndTicks(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  EmptyKeyboard(pc);
+  StuffKey(0x1E61);
+  const auto key = pc.TakeKey();
+  const auto none = pc.TakeKey();
+  probe.Check("take_key", key && *key == 0x1E61 && !none);
+
+  std::uint32_t start = Ticks();
+  pc.WaitTicks(9);
+  std::uint32_t elapsed = TicksSince(start);
+  probe.Check("wait_ticks", elapsed >= 9 && elapsed <= 11, Number(elapsed));
+
+  StuffKey(0x3062);
+  start = Ticks();
+  pc.WaitTicks(9);
+  elapsed = TicksSince(start);
+  const auto waiting = pc.TakeKey();
+  probe.Check("wait_ticks_ignores_waiting_key",
+              elapsed >= 9 && elapsed <= 11 && waiting && *waiting == 0x3062, Number(elapsed));
+
+  // A key "typed" four ticks into a two-second wait ends it and stays.
+  InstallTimerHook();
+  probeKey = 0x2E63;
+  probeCountdown = 4;
+  start = Ticks();
+  pc.WaitTicks(36);
+  elapsed = TicksSince(start);
+  const auto typed = pc.TakeKey();
+  probe.Check("wait_ticks_ends_on_new_key",
+              elapsed >= 3 && elapsed <= 6 && typed && *typed == 0x2E63, Number(elapsed));
+
+  // Four ticks before midnight: the count goes back to 0 during the wait.
+  probeMidnight = 1;
+  asm volatile("cli");
+  SetFarWord(0x40, 0x6C, static_cast<std::uint16_t>(0x1800B0 - 4));
+  SetFarWord(0x40, 0x6E, static_cast<std::uint16_t>((0x1800B0 - 4) >> 16));
+  asm volatile("sti");
+  start = Ticks();
+  pc.WaitTicks(9);
+  elapsed = TicksSince(start);
+  const std::uint32_t after = Ticks();
+  RemoveTimerHook();
+  probe.Check("wait_ticks_over_midnight", elapsed >= 9 && elapsed <= 11 && after < 20,
+              Number(elapsed) + " ticks, count " + Number(after));
+}
+
+void CheckSectors(Probe& probe) {
+  platform::Services& pc = probe.pc();
+  std::string boot(512, '\0');
+  const platform::DosError bootError = pc.ReadLogicalSectors(2, 0, 1, boot.data());
+  probe.Check("read_logical_boot_sector",
+              bootError == platform::kNoError && WriteFile(pc, "BOOT.BIN", boot),
+              Number(bootError));
+  std::string next(1024, '\0');
+  const platform::DosError nextError = pc.ReadLogicalSectors(2, 1, 2, next.data());
+  probe.Check("read_logical_two_sectors",
+              nextError == platform::kNoError && WriteFile(pc, "NEXT.BIN", next),
+              Number(nextError));
+  std::string mbr(512, '\0');
+  const platform::DosError mbrError = pc.ReadDiskSectors(0x80, 0, 1, mbr.data());
+  probe.Check("read_disk_master_boot_record",
+              mbrError == platform::kNoError && WriteFile(pc, "MBR.BIN", mbr), Number(mbrError));
+  std::string partitionStart(512, '\0');
+  const platform::DosError startError = pc.ReadDiskSectors(0x80, 63, 1, partitionStart.data());
+  probe.Check("read_disk_partition_start",
+              startError == platform::kNoError && partitionStart == boot, Number(startError));
+  std::string none(512, '\0');
+  probe.Check("read_disk_missing_disk",
+              pc.ReadDiskSectors(0x81, 0, 1, none.data()) != platform::kNoError);
+}
+
+void CheckHandles(Probe& probe, std::string_view expected) {
+  platform::Services& pc = probe.pc();
+  const bool inputConsole = expected.size() >= 1 && expected[0] == '1';
+  const bool outputConsole = expected.size() >= 3 && expected[2] == '1';
+  probe.Check("standard_input_console", pc.StandardInputIsConsole() == inputConsole);
+  probe.Check("standard_output_console", pc.StandardOutputIsConsole() == outputConsole);
+  if (!inputConsole) {
+    std::string input;
+    for (auto byte = pc.ReadStandardInput(); byte && input.size() < 100;
+         byte = pc.ReadStandardInput()) {
+      input += static_cast<char>(*byte);
+    }
+    probe.Check("read_standard_input", input == "xy\r\n", "[" + input + "]");
+  }
+  pc.WriteStandardOutput("A\aB");
+}
+
+}  // namespace
+
+int ProgramMain(platform::Services& pc) {
+  const std::string tail = pc.CommandTail();
+  const std::string_view mode = std::string_view(tail).substr(tail.empty() ? 0 : 1);
+  if (mode.starts_with("exhaust")) {
+    std::string growing;
+    for (;;) {
+      growing += std::string(1000, 'x');
+    }
+  }
+  Probe probe(pc);
+  if (mode.starts_with("services")) {
+    CheckFiles(probe);
+    CheckSearch(probe);
+    CheckDirectoriesAndDrives(probe);
+    CheckEnvironmentAndTail(probe);
+    CheckPrograms(probe);
+    CheckFreeStore(probe);
+    CheckScreenAndMemory(probe);
+    CheckKeysAndTicks(probe);
+  } else if (mode.starts_with("sectors")) {
+    CheckSectors(probe);
+  } else if (mode.starts_with("handles ")) {
+    CheckHandles(probe, mode.substr(8));
+  } else {
+    probe.Check("mode", false, tail);
+  }
+  return 0;
+}
