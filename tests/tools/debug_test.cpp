@@ -170,9 +170,11 @@ std::ostream& operator<<(std::ostream& out, const MissingSource& c) {
 
 TEST_P(DriveWithoutSectors, GivesTheDiskErrorAndLoadsNothing) {
   // The load of C: fills the work area first, so that a failed load that
-  // changed any byte of it would show in the file.
-  const tooltest::ToolRun run = Run(std::string("n SAME.SEC\r\nl100 2 0 1\r\nl100 ") +
-                                    GetParam().driveNumber + " 0 1\r\nrcx\r\n200\r\nw\r\nq\r\n");
+  // changed any byte of it would show in the file; the load after it, to
+  // another address, lets the write go ahead.
+  const tooltest::ToolRun run =
+      Run(std::string("n SAME.SEC\r\nl100 2 0 1\r\nl100 ") + GetParam().driveNumber +
+          " 0 1\r\nl300 2 1 1\r\nrcx\r\n200\r\nw\r\nq\r\n");
 
   EXPECT_NE(run.output.find(std::string(GetParam().message) + "\r\n"), std::string::npos)
       << run.output;
@@ -185,11 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Drives, DriveWithoutSectors,
                                            MissingSource{"5", "Disk error reading drive F"},
                                            MissingSource{"0", "Disk error reading drive A"}));
 
-TEST_F(DebugTool, ALoadWithoutSectorsWritesOnlyTheZeroedWorkArea) {
+TEST_F(DebugTool, ALoadWithoutSectorsLeavesTheCaptureFileAlone) {
+  pc_.WriteHostFile("C/DBOOT.SEC", "earlier capture");
   const tooltest::ToolRun run = Run("n DBOOT.SEC\r\nl100 3 0 1\r\nrcx\r\n200\r\nw\r\nq\r\n");
 
   EXPECT_NE(run.output.find("Disk error reading drive D\r\n"), std::string::npos) << run.output;
-  EXPECT_EQ(pc_.ReadHostFile("C/DBOOT.SEC"), std::string(512, '\0'));
+  EXPECT_NE(run.output.find("(W)rite refused, the last load failed\r\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(pc_.ReadHostFile("C/DBOOT.SEC"), "earlier capture");
+}
+
+TEST_F(DebugTool, ALoadWithoutSectorsWritesNoNewFile) {
+  const tooltest::ToolRun run = Run("n DBOOT.SEC\r\nl100 3 0 1\r\nrcx\r\n200\r\nw\r\nq\r\n");
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_FALSE(pc_.HostFileExists("C/DBOOT.SEC"));
 }
 
 TEST_F(DebugTool, WriteWithoutANameWritesNoFile) {

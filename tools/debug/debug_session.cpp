@@ -106,9 +106,11 @@ void DebugSession::Load(CommandParser& parser) {
     std::string message = "Disk error reading drive ";
     message += static_cast<char>('A' + *drive);
     WriteLine(message);
+    lastLoadFailed_ = true;
     return;
   }
   std::copy(sectors.begin(), sectors.end(), workArea_.begin() + *address);
+  lastLoadFailed_ = false;
 }
 
 DebugSession::Outcome DebugSession::SetRegister(CommandParser& parser) {
@@ -157,6 +159,12 @@ void DebugSession::WriteNamedFile(CommandParser& parser, std::size_t commandColu
   }
   if (fileName_.empty()) {
     WriteLine("(W)rite error, no destination defined");
+    return;
+  }
+  // A capture whose sectors could not be read must not leave a file that
+  // looks like one.
+  if (lastLoadFailed_) {
+    WriteLine("(W)rite refused, the last load failed");
     return;
   }
   WriteLine("Writing " + Hex4(cx_) + " bytes");

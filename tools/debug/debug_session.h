@@ -41,6 +41,7 @@ class DebugSession {
   std::vector<char> workArea_;
   std::string fileName_;
   std::uint16_t cx_ = 0;
+  bool lastLoadFailed_ = false;
 };
 
 }  // namespace debug
