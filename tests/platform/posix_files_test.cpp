@@ -75,6 +75,7 @@ TEST_F(PosixFilesTest, WriteOfNoBytesSetsTheLengthToThePosition) {
 TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
   folder_.WriteHostFile("C/GUARD/SUB/X", "");
   MakeReadOnly("C/GUARD/RO.CHK");
+  mkfifo(folder_.HostPath("C/GUARD/PIPE").c_str(), 0644);
   struct Refusal {
     const char* what;
     platform::DosError error;
@@ -92,6 +93,7 @@ TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
       {"create in missing folder", pc_->Create("C:\\NONE\\X.CHK").error, 3},
       {"delete read-only", pc_->Delete("RO.CHK"), 5},
       {"delete a folder", pc_->Delete("SUB"), 5},
+      {"delete a pipe", pc_->Delete("PIPE"), 5},
       {"delete missing", pc_->Delete("MISSING.CHK"), 2},
       {"read a bad handle", pc_->Read(99, nullptr, 1).error, 6},
       {"close a bad handle", pc_->Close(4), 6},
@@ -101,6 +103,7 @@ TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
     EXPECT_EQ(refusal.error, refusal.expected);
   }
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/RO.CHK"), "old");
+  EXPECT_TRUE(folder_.HostFileExists("C/GUARD/PIPE"));
 }
 
 TEST_F(PosixFilesTest, ExtendedErrorNamesTheLastFailure) {

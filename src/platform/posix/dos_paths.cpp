@@ -211,6 +211,9 @@ DosError DosPaths::ChangeDirectory(std::string_view dosPath) {
 }
 
 std::string DosPaths::CurrentHostDirectory() const {
+  if (!DriveExists(currentDrive_)) {
+    return std::string();
+  }
   std::string folder = *folders_[currentDrive_];
   for (const std::string& name : currentDirectories_[currentDrive_]) {
     folder = JoinHostPath(folder, name);

@@ -196,7 +196,10 @@ DosError PosixFiles::Delete(std::string_view path) {
   if (lstat(file.value.hostPath.c_str(), &status) != 0) {
     return DosErrorFromErrno(errno);
   }
-  if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && IsReadOnly(status))) {
+  // Only files go: a folder, a device node or a pipe is refused, as DOS
+  // refuses to delete a directory or a device.
+  bool isFile = S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+  if (!isFile || (S_ISREG(status.st_mode) && IsReadOnly(status))) {
     return kAccessDenied;
   }
   if (unlink(file.value.hostPath.c_str()) != 0) {
