@@ -25,7 +25,7 @@ std::string Hex4(std::uint16_t value) {
 }  // namespace
 
 DebugSession::DebugSession(platform::Services& pc)
-    : pc_(pc), reader_(pc), console_(pc.StandardInputIsConsole()), workArea_(kWorkAreaSize, 0) {}
+    : pc_(pc), reader_(pc), console_(pc.StandardInputIsConsole()) {}
 
 void DebugSession::Run() {
   while (true) {
@@ -109,8 +109,17 @@ void DebugSession::Load(CommandParser& parser) {
     lastLoadFailed_ = true;
     return;
   }
+  GrowWorkArea(*address + *count * kSectorSize);
   std::copy(sectors.begin(), sectors.end(), workArea_.begin() + *address);
   lastLoadFailed_ = false;
+}
+
+void DebugSession::GrowWorkArea(std::uint32_t end) {
+  // The work area is held only as far as it is used, zeros beyond what was
+  // loaded: the whole 64 KB does not fit beside the program on DOS.
+  if (workArea_.size() < end) {
+    workArea_.resize(end, 0);
+  }
 }
 
 DebugSession::Outcome DebugSession::SetRegister(CommandParser& parser) {
@@ -167,6 +176,7 @@ void DebugSession::WriteNamedFile(CommandParser& parser, std::size_t commandColu
     WriteLine("(W)rite refused, the last load failed");
     return;
   }
+  GrowWorkArea(start + cx_);
   WriteLine("Writing " + Hex4(cx_) + " bytes");
   const platform::DosResult<platform::Handle> file = pc_.Create(fileName_);
   if (!file.ok()) {

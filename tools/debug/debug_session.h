@@ -28,6 +28,7 @@ class DebugSession {
   void Load(CommandParser& parser);
   Outcome SetRegister(CommandParser& parser);
   void WriteNamedFile(CommandParser& parser, std::size_t commandColumn);
+  void GrowWorkArea(std::uint32_t end);
 
   // Shows the prompt, reads a line and, when it does not come from the
   // console, echoes it so that the transcript reads as typed.
