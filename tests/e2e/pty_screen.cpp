@@ -251,6 +251,11 @@ std::int64_t OwnCpuNs(pid_t pid) {
 }
 
 [[noreturn]] void StartChild(const TerminalRun& run, const std::vector<char*>& argv) {
+  termios mode{};
+  if (!run.echo && tcgetattr(0, &mode) == 0) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    tcsetattr(0, TCSANOW, &mode);
+  }
   if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) {
     std::fprintf(stderr, "cannot enter %s: %s\n", run.workingDirectory.c_str(),
                  std::strerror(errno));

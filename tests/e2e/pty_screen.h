@@ -88,6 +88,10 @@ struct TerminalRun {
   std::string standardOutputFile;                                // empty: the terminal
   std::vector<KeyStep> keys;
   int timeoutMs = 30000;
+  // The terminal starts without echo, as a PC shows no key the program does
+  // not write itself: keys sent just as the program ends and hands the
+  // terminal back then cannot show up on the screen.
+  bool echo = false;
 };
 
 // What came of a run.

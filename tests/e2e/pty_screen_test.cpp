@@ -144,6 +144,19 @@ TEST(RunInTerminal, TimedKeysAndUnfiredSteps) {
   EXPECT_GE(result.stepTimesMs[0], 200);
 }
 
+TEST(RunInTerminal, StartsWithoutEchoUnlessAsked) {
+  for (bool echo : {false, true}) {
+    SCOPED_TRACE(echo);
+    TerminalRun run = Shell("printf 'ready\\r\\n'; read line; printf 'got %s' \"$line\"");
+    run.keys = {{"ready", 0, "abc\r", 0}};
+    run.echo = echo;
+    TerminalResult result = RunInTerminal(run);
+    ASSERT_EQ(result.exitStatus, 0) << result.Describe();
+    EXPECT_EQ(result.screen.RowText(2).substr(0, 8), echo ? "abc     " : "got abc ");
+    EXPECT_EQ(result.screen.Shows("got abc"), true);
+  }
+}
+
 TEST(RunInTerminal, RedirectsStandardInputAndOutputWhileDrawingOnTheTerminal) {
   TempFolder folder;
   std::ofstream(folder.File("in")) << "from the file";

@@ -15,6 +15,7 @@
 //   --repeat MS            send the keys of the step before again every MS
 //                          milliseconds until the next step fires
 //   --timeout MS           kill the command after MS milliseconds (30000)
+//   --echo                 start the terminal with echo on (it starts without)
 //   --screen FILE          write the 4,000-byte screen to FILE
 //   --text FILE            write the screen as UTF-8 text to FILE
 //   --output FILE          write every byte the command sent to the terminal
@@ -52,7 +53,7 @@ int Usage(const std::string& problem) {
   std::cerr
       << "screen_capture: " << problem << "\n"
       << "usage: screen_capture [--cwd DIR] [--env NAME=VALUE] [--stdin FILE] [--stdout FILE]\n"
-      << "       [--key KEYS@MS] [--key-when TEXT KEYS] [--repeat MS] [--timeout MS]\n"
+      << "       [--key KEYS@MS] [--key-when TEXT KEYS] [--repeat MS] [--timeout MS] [--echo]\n"
       << "       [--screen FILE] [--text FILE] [--output FILE] [--status FILE] -- command...\n";
   return 2;
 }
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
     if (option == "--") {
       ++i;
       break;
+    }
+    if (option == "--echo") {
+      run.echo = true;
+      continue;
     }
     if (option == "--key-when") {
       if (!value(1) || !value(2)) {

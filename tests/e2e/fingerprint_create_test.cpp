@@ -1,0 +1,173 @@
+// Building the fingerprints on a fresh demo PC: "/CREATE", and a first
+// normal run that finds none.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "demo_pc.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::size_t kSectorBytes = 512;
+// The demo disk's partition, drive C:, starts at sector 63.
+constexpr std::size_t kVolumeStart = 63 * kSectorBytes;
+constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.COM"};
+
+std::string Hexdump(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size() && i < 64; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text + (bytes.size() > 64 ? "... (" + std::to_string(bytes.size()) + " bytes)" : "");
+}
+
+#define EXPECT_BYTES(actual, expected) \
+  EXPECT_TRUE((actual) == (expected))  \
+      << #actual << ": " << Hexdump(actual) << "\nexpected: " << Hexdump(expected)
+
+// Every fingerprint file of C:, the partition table and the programs holds
+// the bytes of what it stands for.
+void ExpectFingerprints(const DemoPc& pc) {
+  const std::string disk = pc.Read("hd0.disk");
+  ASSERT_GE(disk.size(), kVolumeStart + kSectorBytes);
+  EXPECT_BYTES(pc.Read("C/GUARD/CBOOT.CHK"), disk.substr(kVolumeStart, kSectorBytes));
+  EXPECT_BYTES(pc.Read("C/GUARD/CBOOT.SEC"), disk.substr(kVolumeStart, kSectorBytes));
+
+  // The partition tool writes the master boot record, perhaps with the
+  // sector after it; the fingerprint holds its first 1,024 bytes.
+  const std::string partition = pc.Read("C/GUARD/PART.SEC");
+  EXPECT_TRUE(partition.size() == kSectorBytes || partition.size() == 2 * kSectorBytes)
+      << partition.size();
+  EXPECT_BYTES(partition, disk.substr(0, partition.size()));
+  EXPECT_BYTES(pc.Read("C/GUARD/PART.CHK"), partition.substr(0, 1024));
+
+  EXPECT_BYTES(pc.Read("C/GUARD/COMMAND.CHK"), pc.Read("C/DOS/COMMAND.COM").substr(0, 128));
+  EXPECT_BYTES(pc.Read("C/GUARD/BAITWARD.CHK"), pc.Read("C/GUARD/BAITWARD.EXE").substr(0, 128));
+
+  std::string heads;
+  std::string tails;
+  for (const char* bait : kBaits) {
+    const std::string bytes = pc.Read(std::string("C/GUARD/") + bait);
+    ASSERT_GE(bytes.size(), 32u) << bait;
+    heads += bytes.substr(0, 32);
+    tails += bytes.substr(bytes.size() - 32);
+  }
+  EXPECT_BYTES(pc.Read("C/GUARD/FILECHK1.CHK"), heads);
+  EXPECT_BYTES(pc.Read("C/GUARD/FILECHK2.CHK"), tails);
+  EXPECT_FALSE(pc.Exists("C/GUARD/GETBOOT.SCR"));
+}
+
+TEST(Create, WritesEveryFingerprintAndShowsTheBlueBox) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const TerminalResult result = pc.Create();
+  ASSERT_EQ(result.exitStatus, 0) << result.Describe();
+  SCOPED_TRACE(result.Describe());
+
+  ExpectFingerprints(pc);
+  // The demo PC protects drive C: only.
+  for (const char* other : {"DBOOT.CHK", "EBOOT.CHK", "FBOOT.CHK"}) {
+    EXPECT_FALSE(pc.Exists(std::string("C/GUARD/") + other)) << other;
+  }
+
+  const Screen& screen = result.screen;
+  const std::uint8_t blue = Attribute(15, 1);
+  ExpectFrame(screen, 10, 14, 50, 12, blue);
+  const std::string message = "! Created Fingerprint Files !";
+  ExpectCentred(screen, 11, message, blue);
+  ExpectBlank(screen, 11, 15, CentreColumn(message) - 1, blue);
+  ExpectBlank(screen, 11, CentreColumn(message) + static_cast<int>(message.size()), 64, blue);
+  for (int row = 1; row <= 24; ++row) {
+    if (row < 10 || row > 12) {
+      ExpectBlank(screen, row, 1, 80, Attribute(7, 0));
+    }
+  }
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{12, 1}));
+  EXPECT_EQ(result.bells, 0);
+
+  // Its own CPU time, not counting the debugger, the partition tool and the
+  // command processors it runs.
+  ASSERT_GE(result.ownCpuNs, 0);
+  std::cout << "/CREATE own CPU time: " << result.ownCpuNs / 1000 << " us\n";
+  RecordProperty("create_own_cpu_us", std::to_string(result.ownCpuNs / 1000));
+  EXPECT_LT(result.ownCpuNs, 50'000'000);
+}
+
+// The red warning of a missing fingerprint file.
+void ExpectMissingWarning(const Screen& screen) {
+  const std::uint8_t red = Attribute(15, 4);
+  ExpectFrame(screen, 1, 5, 70, 15, red, kVersionText, Attribute(11, 4));
+  struct Line {
+    int row;
+    int column;
+    const char* text;
+    std::uint8_t attribute;
+  };
+  const Line kLines[] = {
+      {3, 32, "!!! WARNING !!!", Attribute(31, 4)},
+      {5, 15, "One or more of the Fingerprint files are missing.", red},
+      {7, 11, "This could be caused by one or more of the reasons below:", red},
+      {9, 16, "1. You are running BaitWard for the first time.", red},
+      {10, 16, "2. Something or someone has deleted the files.  ", red},
+      {12, 17, "Press ANY key to rebuild the Fingerprint files", red},
+  };
+  for (const Line& line : kLines) {
+    ExpectText(screen, line.row, line.column, line.text, line.attribute);
+  }
+  for (int row : {2, 4, 6, 8, 11, 13, 14}) {
+    ExpectBlank(screen, row, 6, 75, red);
+  }
+  for (int row = 16; row <= 24; ++row) {
+    ExpectBlank(screen, row, 1, 80, Attribute(15, 0));
+  }
+}
+
+// The screen while a rebuild runs: cleared, the message blinking on row 17.
+void ExpectRebuildMessage(const Screen& screen, const std::string& message) {
+  ExpectCentred(screen, 17, message, Attribute(31, 4));
+  for (int row = 1; row <= 16; ++row) {
+    ExpectBlank(screen, row, 1, 80, Attribute(15, 0));
+  }
+}
+
+TEST(FirstRun, WarnsTwiceForTopDriveFourAndRebuildsEverything) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  ASSERT_TRUE(pc.Replace("C/GUARD/FILELIST.INI", "\r\n1\r\n", "\r\n4\r\n"));
+  TerminalRun run = pc.Checker();
+  const std::string prompt = "Press ANY key to rebuild the Fingerprint files";
+  // Nothing is sent during the first rebuild's pause: the key would stay
+  // waiting and answer the second warning unseen. Later pauses are cut short.
+  run.keys = {{prompt, 0, " ", 0},
+              {"Making Image Of The BOOT Sector", 0, "", 0},
+              {prompt, 0, " ", 0},
+              {"Initialising Fingerprint Files", 0, " ", 100}};
+  const TerminalResult result = RunInTerminal(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.Describe();
+  SCOPED_TRACE(result.Describe());
+  ASSERT_EQ(result.stepScreens.size(), 4u);
+
+  ExpectMissingWarning(result.stepScreens[0]);
+  ExpectRebuildMessage(result.stepScreens[1], "Making Image Of The BOOT Sector");
+  ExpectMissingWarning(result.stepScreens[2]);
+  ExpectRebuildMessage(result.stepScreens[3], "Initialising Fingerprint Files");
+  // Three beeps per warning, and none from the checks that pass.
+  EXPECT_EQ(result.bells, 6);
+
+  ExpectFingerprints(pc);
+  for (const char* other : {"DBOOT.CHK", "EBOOT.CHK", "FBOOT.CHK"}) {
+    EXPECT_TRUE(pc.Exists(std::string("C/GUARD/") + other)) << other;
+  }
+  // The run went on to pass every check.
+  ExpectBanner(result.screen, "AFTER EXPOSURE");
+  ExpectCentred(result.screen, 12, "ALL APPEARS TO BE OK \xFB", Attribute(15, 2));
+  EXPECT_EQ(result.screen.Cursor(), (ScreenPosition{16, 1}));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,342 @@
+// Whole runs on a demo PC fingerprinted with "/CREATE" and then altered: each
+// case checks the exit status, the alert and the result lines.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "demo_pc.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::size_t kVolumeStart = 63 * 512;
+constexpr std::size_t kPartitionEntry = 446;
+const std::string kSettings = "C/GUARD/FILELIST.INI";
+
+const std::string kCheckMark = "\xFB";
+const std::string kBootBanner = "Checking BOOT Sector and PARTITION Table ...";
+const std::string kProgramBanner = "Checking COMMAND.COM and BAITWARD.EXE ...";
+const std::string kAllClear = "ALL APPEARS TO BE OK \xFB";
+
+enum class Alert { kNone, kChange, kMemory, kMissingShell };
+
+struct Line {
+  int row;
+  std::string text;
+};
+
+struct RunCase {
+  std::string name;
+  // Alters the demo PC before "/CREATE" (may be empty) and after it.
+  void (*beforeCreate)(const DemoPc&);
+  void (*alter)(const DemoPc&);
+  std::string argument;
+  int exitStatus;
+  std::string banner;  // title of the last screen's banner; empty: no banner
+  std::vector<Line> lines;
+  Alert alert;
+  std::string alertText;
+  int bells;
+  // Whether the bait check before exposure passed, its screen then checked.
+  bool beforeExposurePasses = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunCase& c) {
+  return out << c.name;
+}
+
+std::string Ok(const std::string& name) {
+  return name + "                 OK " + kCheckMark;
+}
+std::string Error(const std::string& name) {
+  return "! ERROR " + name + " CHANGED !";
+}
+
+std::vector<Line> BaitLines(int changed1 = 0, int changed2 = 0) {
+  std::vector<Line> lines;
+  for (int k = 1; k <= 5; ++k) {
+    const std::string name = "BAIT" + std::to_string(k) + ".COM";
+    lines.push_back({4 + k, k == changed1 || k == changed2 ? Error(name) : Ok(name)});
+  }
+  return lines;
+}
+
+const std::string kBootOk = "BOOT SECTOR C:              OK " + kCheckMark;
+const std::string kBootChanged = "! ERROR BOOT SECTOR  C:  CHANGED !";
+const std::string kPartitionOk = "PARTITION TABLE             OK " + kCheckMark;
+const std::string kPartitionChanged = "! ERROR PARTITION TABLE CHANGED !";
+
+std::string ChangeAlert(const std::string& message) {
+  return "! WARNING " + message + " BEEN CHANGED !";
+}
+
+// Sets a bait's size in the settings file.
+void SetBaitSize(const DemoPc& pc, const std::string& bait, std::size_t size) {
+  std::string text = pc.Read(kSettings);
+  const std::size_t at = text.find(bait + ",");
+  ASSERT_NE(at, std::string::npos) << bait;
+  const std::size_t from = at + bait.size() + 1;
+  text.replace(from, text.find("\r\n", from) - from, std::to_string(size));
+  pc.Write(kSettings, text);
+}
+
+void ChangeBootSector(const DemoPc& pc) {
+  // A byte of the volume label, in the boot sector of drive C:.
+  pc.FlipByte("hd0.disk", kVolumeStart + 0x2B);
+}
+
+void ChangePartitionTable(const DemoPc& pc) {
+  // The type byte of the first partition entry.
+  pc.FlipByte("hd0.disk", kPartitionEntry + 4);
+}
+
+// Bytes 9-15 of an ELF program's identification are padding: the program
+// still runs with them changed.
+void ChangeCommandCom(const DemoPc& pc) {
+  pc.FlipByte("C/DOS/COMMAND.COM", 9);
+}
+void ChangeBaitward(const DemoPc& pc) {
+  pc.FlipByte("C/GUARD/BAITWARD.EXE", 10);
+}
+
+void ChangeBaitLastByte(const DemoPc& pc) {
+  const std::size_t size = pc.Read("C/GUARD/BAIT3.COM").size();
+  pc.FlipByte("C/GUARD/BAIT3.COM", size - 1);
+}
+
+void ChangeBaitSetting(const DemoPc& pc) {
+  SetBaitSize(pc, "BAIT2.COM", pc.Read("C/GUARD/BAIT2.COM").size() + 1);
+}
+
+// BAIT1.COM becomes a program that appends a line to BAIT4.COM when it runs.
+void MakeInfectingBait(const DemoPc& pc) {
+  const std::string program =
+      "#!/bin/sh\n"
+      "# Appends to its neighbour, as a virus resident in memory would.\n"
+      "printf 'infected\\n' >> \"$(dirname \"$0\")/BAIT4.COM\"\n"
+      "exit 0\n"
+      "# padding so that head and tail are 32 bytes each\n";
+  pc.Write("C/GUARD/BAIT1.COM", program);
+  SetBaitSize(pc, "BAIT1.COM", program.size());
+}
+
+// COMMAND.COM moves out of the shell directory; COMSPEC follows it.
+void MoveCommandCom(const DemoPc& pc) {
+  pc.Rename("C/DOS/COMMAND.COM", "C/SHELL/COMMAND.COM");
+  ASSERT_TRUE(
+      pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM", "COMSPEC = C:\\SHELL\\COMMAND.COM"));
+}
+
+// The machine reports less memory than the settings record; the capture
+// files are removed so that a capture would show.
+void ChangeMemory(const DemoPc& pc) {
+  ASSERT_TRUE(pc.Replace("PC.INI", "memory = 640", "memory = 639"));
+  pc.Remove("C/GUARD/CBOOT.SEC");
+  pc.Remove("C/GUARD/PART.SEC");
+}
+
+void Nothing(const DemoPc&) {}
+
+const std::vector<RunCase>& Cases() {
+  static const std::vector<RunCase> kCases = {
+      {"AllClear", nullptr, Nothing, "", 0, "AFTER EXPOSURE", BaitLines(), Alert::kNone, "", 0,
+       true},
+      {"BootSectorChanged",
+       nullptr,
+       ChangeBootSector,
+       "",
+       3,
+       kBootBanner,
+       {{5, kBootChanged}, {6, kPartitionOk}},
+       Alert::kChange,
+       ChangeAlert("THE BOOT SECTOR HAS"),
+       2},
+      {"PartitionTableChanged",
+       nullptr,
+       ChangePartitionTable,
+       "",
+       4,
+       kBootBanner,
+       {{5, kBootOk}, {6, kPartitionChanged}},
+       Alert::kChange,
+       ChangeAlert("THE PARTITION TABLE HAS"),
+       2},
+      {"BootSectorAndPartitionTableChanged",
+       nullptr,
+       [](const DemoPc& pc) {
+         ChangeBootSector(pc);
+         ChangePartitionTable(pc);
+       },
+       "",
+       4,
+       kBootBanner,
+       {{5, kBootChanged}, {6, kPartitionChanged}},
+       Alert::kChange,
+       ChangeAlert("THE PARTITION TABLE HAS"),
+       3},
+      {"CommandComChanged",
+       nullptr,
+       ChangeCommandCom,
+       "",
+       1,
+       kProgramBanner,
+       {{5, Error("COMMAND.COM")}, {6, Ok("BAITWARD.EXE")}},
+       Alert::kChange,
+       ChangeAlert("COMMAND.COM HAS"),
+       2},
+      {"BaitwardChanged",
+       nullptr,
+       ChangeBaitward,
+       "",
+       2,
+       kProgramBanner,
+       {{5, Ok("COMMAND.COM")}, {6, Error("BAITWARD.EXE")}},
+       Alert::kChange,
+       ChangeAlert("BaitWard.EXE HAS"),
+       2},
+      {"CommandComAndBaitwardChanged",
+       nullptr,
+       [](const DemoPc& pc) {
+         ChangeCommandCom(pc);
+         ChangeBaitward(pc);
+       },
+       "",
+       2,
+       kProgramBanner,
+       {{5, Error("COMMAND.COM")}, {6, Error("BAITWARD.EXE")}},
+       Alert::kChange,
+       ChangeAlert("BaitWard.EXE HAS"),
+       3},
+      // Status 1, not 0: the command processor could not be checked and
+      // the bait checks never ran, which a start-up script must act on.
+      {"CommandComMissing",
+       nullptr,
+       MoveCommandCom,
+       "",
+       1,
+       "",
+       {},
+       Alert::kMissingShell,
+       "! WARNING COMMAND.COM Was Not Where I Was Told To Find It !",
+       1},
+      {"BaitLastByteChanged", nullptr, ChangeBaitLastByte, "", 5, "BEFORE EXPOSURE", BaitLines(3),
+       Alert::kChange, ChangeAlert("1 or More BAIT FILE(s) HAVE"), 2},
+      {"BaitSizeSettingWrong", nullptr, ChangeBaitSetting, "", 5, "BEFORE EXPOSURE", BaitLines(2),
+       Alert::kChange, ChangeAlert("1 or More BAIT FILE(s) HAVE"), 2},
+      {"BaitInfectedDuringExposure", MakeInfectingBait, Nothing, "", 5, "AFTER EXPOSURE",
+       BaitLines(4), Alert::kChange, ChangeAlert("1 or More BAIT FILE(s) HAVE"), 2, true},
+      {"MemorySizeChanged",
+       nullptr,
+       ChangeMemory,
+       "",
+       6,
+       "",
+       {},
+       Alert::kMemory,
+       "! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !",
+       1},
+      {"NoExposureBaitChanged", nullptr, ChangeBaitLastByte, "/NOEXP", 5,
+       "NO EXPOSURE OPTION SELECTED", BaitLines(3), Alert::kChange,
+       ChangeAlert("1 or More BAIT FILE(s) HAVE"), 2},
+      {"NoExposureMemorySizeChanged", nullptr, ChangeMemory, "/NOEXP", 0,
+       "NO EXPOSURE OPTION SELECTED", BaitLines(), Alert::kNone, "", 0},
+  };
+  return kCases;
+}
+
+// The red box of an alert over rows 11-13 and its message on row 12.
+void ExpectAlert(const Screen& screen, Alert alert, const std::string& text) {
+  const std::uint8_t red = Attribute(15, 4);
+  int left = 11;
+  int width = 55;
+  std::uint8_t textAttribute = red;
+  if (alert == Alert::kMemory) {
+    width = 56;
+    textAttribute = Attribute(31, 4);
+  } else if (alert == Alert::kMissingShell) {
+    left = 8;
+    width = 61;
+  }
+  ExpectFrame(screen, 11, left, width, 13, red);
+  ExpectCentred(screen, 12, text, textAttribute);
+  ExpectBlank(screen, 12, left + 1, CentreColumn(text) - 1, red);
+  ExpectBlank(screen, 12, CentreColumn(text) + static_cast<int>(text.size()), left + width, red);
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{13, 1}));
+}
+
+// The bait check's screen with every bait unchanged.
+void ExpectBaitsAllClear(const Screen& screen, const std::string& label) {
+  ExpectBanner(screen, label);
+  for (const Line& line : BaitLines()) {
+    ExpectCentred(screen, line.row, line.text, Attribute(15, 0));
+  }
+  ExpectFrame(screen, 11, 14, 50, 13, Attribute(15, 2));
+  ExpectCentred(screen, 12, kAllClear, Attribute(15, 2));
+}
+
+class NormalRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(NormalRun, EndsWithTheStatusAlertAndResultLinesOfTheCase) {
+  const RunCase& c = GetParam();
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  if (c.beforeCreate != nullptr) {
+    c.beforeCreate(pc);
+  }
+  const TerminalResult created = pc.Create();
+  ASSERT_EQ(created.exitStatus, 0) << created.Describe();
+  c.alter(pc);
+  ASSERT_FALSE(HasFatalFailure());
+
+  TerminalRun run = pc.Checker(c.argument);
+  // A key cuts each one-second pause short; the screens of the bait checks
+  // and of the exposure are kept as they are reached.
+  run.keys = {{std::string(kVersionText), 0, " ", 100},
+              {kAllClear, 0, " ", 100},
+              {"DONE ...", 0, " ", 100},
+              {kAllClear, 0, " ", 100}};
+  const TerminalResult result = RunInTerminal(run);
+  ASSERT_EQ(result.exitStatus, c.exitStatus) << result.Describe();
+  SCOPED_TRACE(result.Describe());
+  const Screen& screen = result.screen;
+
+  if (c.banner.empty()) {
+    for (int row = 1; row <= 9; ++row) {
+      EXPECT_EQ(screen.RowText(row), std::string(80, ' ')) << "row " << row;
+    }
+  } else {
+    ExpectBanner(screen, c.banner);
+  }
+  for (const Line& line : c.lines) {
+    ExpectCentred(screen, line.row, line.text, Attribute(15, 0));
+  }
+  if (c.alert == Alert::kNone) {
+    ExpectFrame(screen, 11, 14, 50, 13, Attribute(15, 2));
+    ExpectCentred(screen, 12, kAllClear, Attribute(15, 2));
+    EXPECT_EQ(screen.Cursor(), (ScreenPosition{16, 1}));
+  } else {
+    ExpectAlert(screen, c.alert, c.alertText);
+  }
+  EXPECT_EQ(result.bells, c.bells);
+
+  if (c.beforeExposurePasses) {
+    ASSERT_GE(result.stepScreens.size(), 3u);
+    ExpectBaitsAllClear(result.stepScreens[1], "BEFORE EXPOSURE");
+    ExpectBanner(result.stepScreens[2], "Exposing BAIT Files to Any Viruses in Memory ...");
+    ExpectFrame(result.stepScreens[2], 7, 30, 15, 9, Attribute(15, 2));
+    ExpectText(result.stepScreens[2], 8, 36, "DONE ...", Attribute(15, 2));
+  }
+  if (c.alert == Alert::kMemory) {
+    EXPECT_FALSE(pc.Exists("C/GUARD/CBOOT.SEC")) << "a boot sector was captured";
+    EXPECT_FALSE(pc.Exists("C/GUARD/PART.SEC")) << "the partition table was captured";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, NormalRun, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<RunCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e
