@@ -1,0 +1,223 @@
+"""BAITWARD.EXE on DOSBox: one table of scenarios, each a DOSBox session on
+its own copy of a hard-disk image with the guard installed. The exit status
+comes through IF ERRORLEVEL, the last screen from video memory, and the
+fingerprints from the image itself."""
+
+from __future__ import annotations
+
+import concurrent.futures
+import dataclasses
+import struct
+import tempfile
+import unittest
+from pathlib import Path
+from typing import Callable
+
+import dosbox_pc
+import guard_disk
+from dosbox_pc import DiskImage, SessionResult
+from guard_disk import HOME
+
+CHECK = '\u221a'  # the check mark, character 251 of code page 437
+WHITE_ON_BLACK = 0x0F
+WHITE_ON_RED = 0x4F
+WHITE_ON_GREEN = 0x2F
+BLINKING_WHITE_ON_RED = 0xCF
+INFECTION_MARKER = b'<TEST  INFECTED>'
+
+
+def change_byte(image: DiskImage, sector: int, offset: int) -> None:
+    data = bytearray(image.read_sectors(sector))
+    data[offset] ^= 0xFF
+    image.write_sectors(sector, bytes(data))
+
+
+def change_file(path: str, offset: int) -> Callable[[DiskImage], None]:
+    def change(image: DiskImage) -> None:
+        data = bytearray(image.read_file(path))
+        data[offset] ^= 0xFF
+        image.write_file(path, bytes(data))
+    return change
+
+
+def break_settings(image: DiskImage) -> None:
+    """The last record lacks its last bait size."""
+    text = image.read_file(f'{HOME}\\FILELIST.INI')
+    image.write_file(f'{HOME}\\FILELIST.INI', text[:text.rindex(b',')] + b'\r\n')
+
+
+@dataclasses.dataclass(frozen=True)
+class Scenario:
+    name: str
+    status: int
+    # (row, text centred on it, attribute of its cells) on the last screen
+    rows: tuple[tuple[int, str, int], ...]
+    fingerprinted: bool = True  # starts from the image that /CREATE left
+    change: Callable[[DiskImage], None] | None = None
+    setup: tuple[str, ...] = ()  # DOS lines run before the guard
+    command: str = 'BAITWARD'
+    keys: str = ''
+
+    def __repr__(self) -> str:
+        return self.name
+
+
+SCENARIOS = (
+    Scenario('create', 0, ((11, '! Created Fingerprint Files !', 0x1F),),
+             fingerprinted=False, command='BAITWARD /CREATE'),
+    Scenario('all_clear', 0, ((2, 'AFTER EXPOSURE', 0x1F),
+                              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN))),
+    Scenario('boot_sector_changed', 3,
+             ((5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
+              (6, f'PARTITION TABLE             OK {CHECK}', WHITE_ON_BLACK),
+              (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=lambda image: change_byte(image, dosbox_pc.PARTITION_START, 0x100)),
+    Scenario('master_boot_record_changed', 4,
+             ((5, f'BOOT SECTOR C:              OK {CHECK}', WHITE_ON_BLACK),
+              (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING THE PARTITION TABLE HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=lambda image: change_byte(image, 0, 0x100)),
+    Scenario('command_processor_changed', 1,
+             ((5, '! ERROR COMMAND.COM CHANGED !', WHITE_ON_BLACK),
+              (6, f'BAITWARD.EXE                 OK {CHECK}', WHITE_ON_BLACK),
+              (12, '! WARNING COMMAND.COM HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=change_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM', 0)),
+    Scenario('bait_file_changed', 5,
+             ((2, 'BEFORE EXPOSURE', 0x1F),
+              (7, '! ERROR BAIT3.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=change_file(f'{HOME}\\BAIT3.COM', -1)),
+    # The label AFTER EXPOSURE on the last screen means the check before the
+    # exposure came through all clear: only then does the run go on.
+    Scenario('resident_infector', 5,
+             ((2, 'AFTER EXPOSURE', 0x1F),
+              (5, '! ERROR BAIT1.COM CHANGED !', WHITE_ON_BLACK),
+              (9, '! ERROR BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM',)),
+    Scenario('memory_lowered', 6,
+             ((12, '! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !', BLINKING_WHITE_ON_RED),),
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\LOWMEM.COM',)),
+    # Standard input from NUL: the report does not wait for a key.
+    Scenario('broken_settings', 255,
+             ((2, 'Input past end of file in module BAITWARD at address', 0x07),),
+             fingerprinted=False, change=break_settings, command='BAITWARD <NUL'),
+    # No fingerprint at all: two warnings, each answered by a key typed ahead.
+    Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
+                              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
+             fingerprinted=False, keys='xy'),
+)
+
+
+def row_holds(result: SessionResult, row: int, text: str, attribute: int) -> str | None:
+    """None when text stands centred on row in attribute, else what is there.
+    The error report is not centred: it starts in column 1."""
+    encoded = text.encode('cp437')
+    column = 1 if 'in module' in text else (80 - len(encoded)) // 2
+    start = ((row - 1) * 80 + column - 1) * 2
+    cells = result.screen[start:start + 2 * len(encoded)]
+    if cells[0::2] == encoded and set(cells[1::2]) == {attribute}:
+        return None
+    return f'row {row}: {result.row_text(row)!r}, attributes {sorted(set(cells[1::2]))}'
+
+
+class GuardOnDosboxTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix='baitward-dosbox-')
+        root = Path(cls.work.name)
+        cls.fresh = guard_disk.guard_image(root / 'fresh.img')
+        cls.results: dict[str, tuple[DiskImage, SessionResult]] = {}
+
+        def run(scenario: Scenario, base: DiskImage):
+            image = DiskImage.copy_of(base, root / f'{scenario.name}.img')
+            if scenario.change:
+                scenario.change(image)
+            result = dosbox_pc.run_session(image, root / scenario.name,
+                                           [*guard_disk.session_setup(), *scenario.setup],
+                                           scenario.command, keys=scenario.keys)
+            cls.results[scenario.name] = (image, result)
+
+        first = [s for s in SCENARIOS if not s.fingerprinted]
+        later = [s for s in SCENARIOS if s.fingerprinted]
+        with concurrent.futures.ThreadPoolExecutor(len(SCENARIOS)) as pool:
+            list(pool.map(lambda s: run(s, cls.fresh), first))
+            created = cls.results['create'][0]
+            list(pool.map(lambda s: run(s, created), later))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_status_and_last_screen(self):
+        for scenario in SCENARIOS:
+            with self.subTest(scenario=scenario.name):
+                _, result = self.results[scenario.name]
+                self.assertTrue(result.finished, result.log)
+                self.assertIsNotNone(result.screen)
+                self.assertEqual(result.status, scenario.status, result.screen_text())
+                for row, text, attribute in scenario.rows:
+                    self.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
+
+    def test_create_writes_the_bytes_of_the_disk(self):
+        for name in ('create', 'first_run'):
+            with self.subTest(scenario=name):
+                image, _ = self.results[name]
+                baits = [image.read_file(f'{HOME}\\{bait}') for bait in guard_disk.BAIT_NAMES]
+                mbr = image.read_sectors(0)
+                expected = {
+                    'CBOOT.CHK': image.boot_sector(),
+                    'PART.CHK': mbr,
+                    'PART.SEC': mbr,
+                    'COMMAND.CHK': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM')[:128],
+                    'BAITWARD.CHK': image.read_file(f'{HOME}\\BAITWARD.EXE')[:128],
+                    'FILECHK1.CHK': b''.join(bait[:32] for bait in baits),
+                    'FILECHK2.CHK': b''.join(bait[-32:] for bait in baits),
+                }
+                for file, data in expected.items():
+                    self.assertEqual(image.read_file(f'{HOME}\\{file}'), data, file)
+                self.assertFalse(image.exists(f'{HOME}\\GETBOOT.SCR'))
+
+    def test_infector_changed_every_bait_file_it_saw_run(self):
+        image, _ = self.results['resident_infector']
+        fresh = [self.fresh.read_file(f'{HOME}\\{bait}') for bait in guard_disk.BAIT_NAMES]
+        for bait, before in zip(guard_disk.BAIT_NAMES, fresh):
+            with self.subTest(bait=bait):
+                self.assertEqual(image.read_file(f'{HOME}\\{bait}'), before + INFECTION_MARKER)
+        self.assertEqual(image.read_file(f'{HOME}\\GETPART.EXE'),
+                         self.fresh.read_file(f'{HOME}\\GETPART.EXE'))
+
+
+class MeasurementsOnDosboxTest(unittest.TestCase):
+    """The memory a bait program is given while it runs, and the time of a
+    normal run against its pauses, printed for the record."""
+
+    PAUSE_TICKS = 6 * 18  # the one-second pauses of a normal run with no change
+
+    def test_bait_programs_get_at_least_560_kb_and_the_run_is_its_pauses(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-measure-') as work:
+            baits = {name: guard_disk.bait_program(n, size) for n, (name, size) in
+                     enumerate(zip(guard_disk.BAIT_NAMES, guard_disk.BAIT_SIZES), start=1)}
+            baits['BAIT5.COM'] = (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()
+            image = guard_disk.guard_image(Path(work) / 'measure.img', baits)
+            stamp = f'{dosbox_pc.TOOLS_DIR}\\TICKS.COM'
+            result = dosbox_pc.run_session(
+                image, Path(work), [*guard_disk.session_setup(), 'BAITWARD /CREATE', stamp],
+                'BAITWARD', after=[stamp])
+            self.assertTrue(result.finished, result.log)
+            self.assertEqual(result.status, 0, result.screen_text())
+            given, largest = struct.unpack('<HH', image.read_file('C:\\FREEMEM.BIN'))
+            ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
+            elapsed = ticks[1] - ticks[0]
+            print(f'\nbait program given {given * 16 // 1024} KB '
+                  f'(largest free block after it kept 512 bytes: {largest * 16 // 1024} KB); '
+                  f'normal run {elapsed} ticks ({elapsed / 18.2:.2f} s) against '
+                  f'{self.PAUSE_TICKS} ticks of pauses; DOSBox session {result.seconds:.2f} s; '
+                  f'BAITWARD.EXE {(guard_disk.BUILD / "bin" / "BAITWARD.EXE").stat().st_size} bytes')
+            self.assertGreaterEqual(given * 16, 560 * 1024)
+            self.assertLessEqual((guard_disk.BUILD / 'bin' / 'BAITWARD.EXE').stat().st_size, 32768)
+            self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
+
+
+if __name__ == '__main__':
+    unittest.main()
