@@ -27,15 +27,6 @@ void SetTransferArea(void* area) {
 
 }  // namespace
 
-DosServices::DosServices() {
-  // IOCTL get device information (AX=4400h): bit 7 a device, bit 0 the
-  // console input, bit 1 the console output.
-  const Registers input = Dos(0x4400, 0);
-  inputIsConsole_ = !input.carry && (input.dx & 0x81) == 0x81;
-  const Registers output = Dos(0x4400, 1);
-  outputIsConsole_ = !output.carry && (output.dx & 0x82) == 0x82;
-}
-
 DosResult<Handle> DosServices::Open(std::string_view path, Access access) {
   const AscizName name(path);
   if (!name.Fits()) {

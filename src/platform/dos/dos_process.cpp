@@ -1,5 +1,6 @@
-// Programs and the process: load and execute, the environment block, the
-// command tail, the exit, the standard handles and the memory size.
+// Programs and the process: the process's own handlers, load and execute,
+// the environment block, the command tail, the exit, the standard handles
+// and the memory size.
 
 #include <cstddef>
 
@@ -8,6 +9,8 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 
+extern "C" void IgnoreControlC();
+extern "C" void FailCriticalError();
 extern "C" __attribute__((regparm(0))) std::uint32_t ExecuteProgram(const char* name,
                                                                     void* parameterBlock);
 
@@ -54,6 +57,18 @@ void RegrowToSegment() {
 }
 
 }  // namespace
+
+DosServices::DosServices() {
+  // Set interrupt vector (AH=25h) for Ctrl-C (23h) and critical errors (24h).
+  Dos(0x2523, 0, 0, Near(reinterpret_cast<void*>(&IgnoreControlC)));
+  Dos(0x2524, 0, 0, Near(reinterpret_cast<void*>(&FailCriticalError)));
+  // IOCTL get device information (AX=4400h): bit 7 a device, bit 0 the
+  // console input, bit 1 the console output.
+  const Registers input = Dos(0x4400, 0);
+  inputIsConsole_ = !input.carry && (input.dx & 0x81) == 0x81;
+  const Registers output = Dos(0x4400, 1);
+  outputIsConsole_ = !output.carry && (output.dx & 0x82) == 0x82;
+}
 
 DosResult<std::uint8_t> DosServices::Execute(std::string_view program, std::string_view tail) {
   const AscizName name(program);

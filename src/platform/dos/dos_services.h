@@ -16,8 +16,8 @@ namespace platform::dos {
 
 class DosServices final : public Services {
  public:
-  // Takes over the process: its own disk transfer area, and the state of the
-  // standard handles as they were at start.
+  // Takes over the process: Ctrl-C ignored, critical errors failing the call
+  // that met them, and the state of the standard handles as they were at start.
   DosServices();
 
   DosResult<Handle> Open(std::string_view path, Access access) override;

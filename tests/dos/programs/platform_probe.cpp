@@ -280,6 +280,17 @@ void CheckFreeStore(Probe& probe) {
               Number(total) + " bytes");
 }
 
+void CheckHandlers(Probe& probe) {
+  const std::uint16_t segment = platform::dos::ProgramSegment();
+  const bool ours = FarWord(0, 0x23 * 4 + 2) == segment && FarWord(0, 0x24 * 4 + 2) == segment;
+  Registers critical;
+  Interrupt<0x24>(critical);
+  Registers controlC;
+  Interrupt<0x23>(controlC);
+  probe.Check("control_c_and_critical_error_handlers", ours && (critical.ax & 0xFF) == 3,
+              "AL " + Number(critical.ax & 0xFF));
+}
+
 void CheckScreenAndMemory(Probe& probe) {
   platform::Services& pc = probe.pc();
   pc.PutCell(24, 79, {'Z', 0x4E});
@@ -418,6 +429,7 @@ int ProgramMain(platform::Services& pc) {
     CheckEnvironmentAndTail(probe);
     CheckPrograms(probe);
     CheckFreeStore(probe);
+    CheckHandlers(probe);
     CheckScreenAndMemory(probe);
     CheckKeysAndTicks(probe);
   } else if (mode.starts_with("sectors")) {
