@@ -102,6 +102,13 @@ SCENARIOS = (
     Scenario('broken_settings', 255,
              ((2, 'Input past end of file in module BAITWARD at address', 0x07),),
              fingerprinted=False, change=break_settings, command='BAITWARD <NUL'),
+    # On the console the report waits for a key after throwing away the keys
+    # typed ahead: this one comes two seconds into the run.
+    Scenario('broken_settings_on_console', 255,
+             ((2, 'Input past end of file in module BAITWARD at address', 0x07),
+              (4, 'Hit any key to return to system', 0x07)),
+             fingerprinted=False, change=break_settings,
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 36 x',)),
     # No fingerprint at all: two warnings, each answered by a key typed ahead.
     Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
                               (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
@@ -113,7 +120,8 @@ def row_holds(result: SessionResult, row: int, text: str, attribute: int) -> str
     """None when text stands centred on row in attribute, else what is there.
     The error report is not centred: it starts in column 1."""
     encoded = text.encode('cp437')
-    column = 1 if 'in module' in text else (80 - len(encoded)) // 2
+    report = 'in module' in text or text.startswith('Hit any key')
+    column = 1 if report else (80 - len(encoded)) // 2
     start = ((row - 1) * 80 + column - 1) * 2
     cells = result.screen[start:start + 2 * len(encoded)]
     if cells[0::2] == encoded and set(cells[1::2]) == {attribute}:

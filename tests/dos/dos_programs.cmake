@@ -20,6 +20,7 @@ endfunction()
 
 baitward_dos_assembly_program(dos_screen_dump SCREEN.COM programs/screen_dump.S)
 baitward_dos_assembly_program(dos_key_stuff KEYSTUFF.COM programs/key_stuff.S)
+baitward_dos_assembly_program(dos_key_later KEYLATER.COM programs/key_later.S)
 baitward_dos_assembly_program(dos_infector INFECTOR.COM programs/infector.S)
 baitward_dos_assembly_program(dos_lower_memory LOWMEM.COM programs/lower_memory.S)
 baitward_dos_assembly_program(dos_register_trasher TRASHER.COM programs/register_trasher.S)

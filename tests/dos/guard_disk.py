@@ -47,7 +47,8 @@ def guard_image(path: Path, baits: dict[str, bytes] | None = None) -> DiskImage:
         image.write_file(f'{HOME}\\{program}', (BUILD / 'bin' / program).read_bytes())
     image.write_file(f'{SHELL_DIR}\\DEBUG.COM', (BUILD / 'bin' / 'DEBUG.COM').read_bytes())
     image.write_file(f'{SHELL_DIR}\\COMMAND.COM', command_stand_in())
-    for program in ('KEYSTUFF.COM', 'SCREEN.COM', 'INFECTOR.COM', 'LOWMEM.COM', 'TICKS.COM'):
+    for program in ('KEYSTUFF.COM', 'KEYLATER.COM', 'SCREEN.COM', 'INFECTOR.COM', 'LOWMEM.COM',
+                    'TICKS.COM'):
         image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
     if baits is None:
         baits = {name: bait_program(n, size)
