@@ -189,10 +189,13 @@ def errorlevel_lines(target: str) -> list[str]:
 
 
 def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
-                keys: str = '', timeout: float = 60, after: list[str] = ()) -> SessionResult:
+                keys: str = '', timeout: float = 60, after: list[str] = (),
+                window: bool = False) -> SessionResult:
     """Runs one DOSBox session on image: the setup lines, the keys typed
     ahead, command, its exit status and the screen it left, then the lines
-    of after. The harness's programs must be in TOOLS_DIR of the image."""
+    of after. The harness's programs must be in TOOLS_DIR of the image.
+    With window, DOSBox shows its window and stays open at the prompt until
+    it is closed."""
     work.mkdir(parents=True, exist_ok=True)
     status_file = f'{OUT_DIR}\\STATUS.TXT'
     screen_file = f'{OUT_DIR}\\SCREEN.BIN'
@@ -206,7 +209,9 @@ def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
     if keys:
         script.append(f'{TOOLS_DIR}\\KEYSTUFF.COM {keys}')
     script += [command, *errorlevel_lines(status_file), f'{TOOLS_DIR}\\SCREEN.COM {screen_file}',
-               *after, f'ECHO END>{sentinel}', 'exit']
+               *after, f'ECHO END>{sentinel}']
+    if not window:
+        script.append('exit')
     config = work / 'dosbox.conf'
     config.write_text('\n'.join([
         '[sdl]', 'fullscreen=false', 'output=surface',
@@ -216,13 +221,14 @@ def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
         '[speaker]', 'pcspeaker=false',
         '[dos]', 'xms=true', 'ems=false', 'umb=false',
         '[autoexec]', *script, '']))
-    environment = dict(os.environ, SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy',
-                       HOME=str(work))
+    environment = dict(os.environ, HOME=str(work))
+    if not window:
+        environment.update(SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy')
     started = time.monotonic()
     try:
         completed = subprocess.run(['dosbox', '-conf', str(config), '-noconsole'],
                                    cwd=work, env=environment, capture_output=True,
-                                   timeout=timeout)
+                                   timeout=None if window else timeout)
         log = (completed.stdout + completed.stderr).decode('latin-1')
     except subprocess.TimeoutExpired as expired:
         log = f'timed out after {timeout} s\n' + ((expired.stdout or b'') +
