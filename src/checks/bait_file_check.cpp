@@ -37,15 +37,12 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
-    {
-      const std::string live = host::ReadAll(pc, fingerprints::HomePath(currentFile));
-      if (Unchanged(live, fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry),
-                    bait.size)) {
-        line = currentFile + "                 OK \xFB";
-      } else {
-        CountChange(pc, kBaitFileChanged);
-        line = "! ERROR " + currentFile + " CHANGED !";
-      }
+    if (Unchanged(host::ReadAll(pc, fingerprints::HomePath(currentFile)),
+                  fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry), bait.size)) {
+      line = currentFile + "                 OK \xFB";
+    } else {
+      CountChange(pc, kBaitFileChanged);
+      line = "! ERROR " + currentFile + " CHANGED !";
     }
     console::CentreLine(pc, line, 15, 0, static_cast<std::int16_t>(4 + entry));
   }

@@ -17,12 +17,6 @@ namespace {
 constexpr std::int16_t kBootRow = 5;
 constexpr std::int16_t kPartitionRow = 6;
 
-std::string WithExtension(std::string_view baseName, std::string_view extension) {
-  std::string name(baseName);
-  name += extension;
-  return name;
-}
-
 // " C:" for drive digit "2": the debugger counts A: as 0.
 std::string DriveLabel(std::string_view driveDigit) {
   std::string label = " ";
@@ -37,9 +31,9 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
   fingerprints::CaptureBootSector(pc, drive.driveDigit, drive.baseName);
   // Bare names: the current directory is the home directory.
   const std::string live =
-      host::ReadHead(pc, WithExtension(drive.baseName, ".SEC"), fingerprints::kBootSectorBytes);
+      host::ReadHead(pc, fingerprints::CaptureName(drive), fingerprints::kBootSectorBytes);
   const std::string stored =
-      host::ReadHead(pc, WithExtension(drive.baseName, ".CHK"), fingerprints::kBootSectorBytes);
+      host::ReadHead(pc, fingerprints::FingerprintName(drive), fingerprints::kBootSectorBytes);
   const std::string label = DriveLabel(drive.driveDigit);
   std::string line;
   if (live != stored) {

@@ -10,17 +10,9 @@
 #include "fingerprints/fingerprint_files.h"
 #include "host/command_runner.h"
 #include "host/file_operations.h"
-#include "host/settings_file.h"
 
 namespace checks {
 namespace {
-
-std::string InDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  path += '\\';
-  path += name;
-  return path;
-}
 
 // Compares the head of currentFile, found at livePath, with its fingerprint
 // and shows the result on row.
@@ -45,7 +37,7 @@ void CheckProgramFiles(platform::Services& pc) {
   console::ClearScreen(pc);
   console::SectionBanner(pc, "Checking COMMAND.COM and BAITWARD.EXE ...");
   currentFile = fingerprints::kShellName;
-  const std::string shell = InDirectory(host::settings.shellDir, currentFile);
+  const std::string shell = fingerprints::ShellPath(currentFile);
   if (!host::FileExists(pc, shell)) {
     ReportMissingShell(pc);
   }

@@ -19,16 +19,9 @@ void CopyHead(platform::Services& pc, std::string_view source, std::int16_t coun
   host::WriteAt(pc, fingerprint, 1, image);
 }
 
-std::string WithExtension(std::string_view baseName, std::string_view extension) {
-  std::string name(baseName);
-  name += extension;
-  return name;
-}
-
 void CaptureDrive(platform::Services& pc, const DriveFiles& drive) {
   CaptureBootSector(pc, drive.driveDigit, drive.baseName);
-  CopyHead(pc, HomePath(WithExtension(drive.baseName, ".SEC")), kBootSectorBytes,
-           HomePath(WithExtension(drive.baseName, ".CHK")));
+  CopyHead(pc, HomePath(CaptureName(drive)), kBootSectorBytes, HomePath(FingerprintName(drive)));
 }
 
 void PartitionTableStep(platform::Services& pc) {
@@ -61,10 +54,7 @@ void WriteSlots(platform::Services& pc, std::string_view path,
 }
 
 void CommandProcessorStep(platform::Services& pc) {
-  std::string shell = host::settings.shellDir;
-  shell += '\\';
-  shell += kShellName;
-  CopyHead(pc, shell, kProgramHeadBytes, HomePath(kShellFingerprint));
+  CopyHead(pc, ShellPath(kShellName), kProgramHeadBytes, HomePath(kShellFingerprint));
 }
 
 void OwnExecutableStep(platform::Services& pc) {

@@ -6,6 +6,16 @@
 #include "host/settings_file.h"
 
 namespace fingerprints {
+namespace {
+
+std::string Joined(std::string_view first, char separator, std::string_view second) {
+  std::string text(first);
+  text += separator;
+  text += second;
+  return text;
+}
+
+}  // namespace
 
 const DriveFiles* DriveForCode(std::int16_t code) {
   for (const DriveFiles& drive : kDrives) {
@@ -16,11 +26,20 @@ const DriveFiles* DriveForCode(std::int16_t code) {
   return nullptr;
 }
 
+std::string CaptureName(const DriveFiles& drive) {
+  return Joined(drive.baseName, '.', "SEC");
+}
+
+std::string FingerprintName(const DriveFiles& drive) {
+  return Joined(drive.baseName, '.', "CHK");
+}
+
 std::string HomePath(std::string_view name) {
-  std::string path = host::settings.homeDir;
-  path += '\\';
-  path += name;
-  return path;
+  return Joined(host::settings.homeDir, '\\', name);
+}
+
+std::string ShellPath(std::string_view name) {
+  return Joined(host::settings.shellDir, '\\', name);
 }
 
 std::string_view Slot(std::string_view slotFile, int entry) {

@@ -28,6 +28,10 @@ inline constexpr std::array<DriveFiles, 4> kDrives{{
 // The drive whose topDrive code is code; nullptr outside 1 to 4.
 const DriveFiles* DriveForCode(std::int16_t code);
 
+// A drive's capture file (base name + ".SEC") and fingerprint file (+ ".CHK").
+std::string CaptureName(const DriveFiles& drive);
+std::string FingerprintName(const DriveFiles& drive);
+
 inline constexpr std::int16_t kBootSectorBytes = 512;
 inline constexpr std::int16_t kPartitionBytes = 1024;
 inline constexpr std::int16_t kProgramHeadBytes = 128;
@@ -43,8 +47,9 @@ inline constexpr std::string_view kTailSlotsFile = "FILECHK2.CHK";
 inline constexpr std::string_view kShellName = "COMMAND.COM";
 inline constexpr std::string_view kOwnName = "BAITWARD.EXE";
 
-// homeDir + "\" + name.
+// homeDir + "\" + name, and shellDir + "\" + name.
 std::string HomePath(std::string_view name);
+std::string ShellPath(std::string_view name);
 
 // Slot entry (1 to 5) of a slot file's first 160 bytes: up to 32 bytes,
 // fewer or none when the file ends inside or before it.

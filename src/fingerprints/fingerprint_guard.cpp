@@ -72,9 +72,7 @@ void EnsureFingerprints(platform::Services& pc) {
   // leaves topDrive at 1, so lowering it once more ends the walk. A value
   // that names no drive (0, negative, above 4) tests no boot-sector file.
   while (const DriveFiles* drive = DriveForCode(topDrive)) {
-    std::string name(drive->baseName);
-    name += ".CHK";
-    if (Missing(pc, name)) {
+    if (Missing(pc, FingerprintName(*drive))) {
       Rebuild(pc, kBootMessage, "BS");
     }
     topDrive = static_cast<std::int16_t>(topDrive - 1);

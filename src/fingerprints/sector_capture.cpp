@@ -41,7 +41,7 @@ void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
 }
 
 void CapturePartitionTable(platform::Services& pc) {
-  host::RunCommand(pc, HomePath("GETPART.EXE >NUL"));
+  host::RunCommand(pc, HomePath("GETPART.EXE") + " >NUL");
 }
 
 }  // namespace fingerprints
