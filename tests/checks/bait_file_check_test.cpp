@@ -221,6 +221,23 @@ TEST(CheckBaitFiles, TwoEntriesOfOneNameAreEachComparedWithTheirOwnSlots) {
   EXPECT_EQ(end.screen.RowText(6), Centred(ErrorLine("BAIT1.COM")));
 }
 
+// Started outside the home directory, slots and bait files are taken under
+// homeDir, not by bare name: the copies in the start directory are decoys.
+TEST(CheckBaitFiles, ReadsUnderHomeDirNotByBareName) {
+  CheckPc pc("C:\\START");
+  PrepareBait(pc);
+  for (std::string_view decoy : {"FILECHK1.CHK", "FILECHK2.CHK", "BAIT1.COM", "BAIT5.COM"}) {
+    pc.folder().WriteHostFile("C/START/" + std::string(decoy), std::string(decoy));
+  }
+
+  const EndOfRun end = RunToEnd(pc, 0, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  for (int entry = 1; entry <= 5; ++entry) {
+    const std::string name = "BAIT" + std::to_string(entry) + ".COM";
+    EXPECT_EQ(end.screen.RowText(4 + entry), Centred(OkLine(name))) << name;
+  }
+}
+
 // A name from the settings file can make a result line too long to centre.
 TEST(CheckBaitFiles, ANameMakingALineOf79CharactersEndsWithIllegalFunctionCall) {
   struct Case {

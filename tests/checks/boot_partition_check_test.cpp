@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check_pc.h"
@@ -157,6 +158,36 @@ TEST(CheckBootAndPartition, ShowsTheFDriveLineInItsColumns) {
     EXPECT_EQ(screens[0].RowText(5), Placed(1, ""));
     EXPECT_EQ(screens[1].RowText(5), Placed(c.column, c.line));
   }
+}
+
+// Started outside the home directory, a bare name and a homeDir path name
+// different files: captures and fingerprints are read by bare name, while the
+// script is written and deleted under homeDir, where the debugger, run in the
+// start directory, does not find it.
+TEST(CheckBootAndPartition, ReadsByBareNameAndWritesTheScriptUnderHomeDir) {
+  CheckPc pc("C:\\START");
+  const std::string sector = Pattern(512, 1);
+  const std::string table = Pattern(1024, 2);
+  for (const auto& [name, bytes] : {std::pair{"CBOOT.SEC", sector},
+                                    {"CBOOT.CHK", sector},
+                                    {"PART.SEC", table},
+                                    {"PART.CHK", table}}) {
+    pc.folder().WriteHostFile("C/START/" + std::string(name), bytes);
+  }
+  pc.WriteHome("CBOOT.CHK", Pattern(512, 3));
+  pc.WriteHome("PART.CHK", Pattern(1024, 4));
+  // What the debugger would capture if it were handed a script.
+  pc.WriteDisk("CBOOT.SEC", Pattern(512, 5));
+
+  const EndOfRun end = RunToEnd(pc, 0, [&] { checks::CheckBootAndPartition(pc.pc()); });
+
+  EXPECT_EQ(end.screen.RowText(5), Placed(24, kCOk));
+  EXPECT_EQ(end.screen.RowText(6), Placed(24, kPartitionOk));
+  EXPECT_EQ(pc.folder().ReadHostFile("C/START/CBOOT.SEC"), sector);
+  for (std::string_view name : {"GETBOOT.SCR", "CBOOT.SEC", "PART.SEC"}) {
+    EXPECT_FALSE(pc.HomeHas(name)) << name;
+  }
+  EXPECT_FALSE(pc.folder().HostFileExists("C/START/GETBOOT.SCR"));
 }
 
 // Lengths of the images, -1 for a file that is not there: what the imitated

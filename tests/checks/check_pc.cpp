@@ -31,7 +31,8 @@ line=${1#/C }
 printf '%s\n' "$line" >> "$root/commands.log"
 case $line in
   'DEBUG <GETBOOT.SCR >NUL')
-    name=$(tr -d '\r' < GETBOOT.SCR | sed -n 's/^n //p')
+    name=
+    if [ -f GETBOOT.SCR ]; then name=$(tr -d '\r' < GETBOOT.SCR | sed -n 's/^n //p'); fi
     printf '%s\n' "$name" >> "$root/captures.log"
     if [ -f "$root/disk/$name" ]; then cp "$root/disk/$name" "$name"; fi ;;
   *'\GETPART.EXE >NUL')
@@ -122,13 +123,13 @@ platform::DosResult<std::uint8_t> CheckServices::Execute(std::string_view progra
   return FakeServices::Execute(program, tail);
 }
 
-CheckPc::CheckPc() : temp_(kPcIni) {
+CheckPc::CheckPc(std::string_view startDir) : temp_(kPcIni) {
   std::string script(kShellScript);
   script.replace(script.find("@ROOT@"), 6, temp_.Root());
   temp_.WriteHostFile("C/SHELL/COMMAND.SH", script);
   ::chmod(temp_.HostPath("C/SHELL/COMMAND.SH").c_str(), 0755);
   temp_.WriteHostFile("C/DOS/.keep", "");
-  inner_ = temp_.Start("C:\\GUARD");
+  inner_ = temp_.Start(startDir);
   pc_ = std::make_unique<CheckServices>(inner_.get(), temp_.Root());
   pc_->standardInputIsConsole = false;
   pc_->standardOutputIsConsole = false;

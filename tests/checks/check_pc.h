@@ -59,8 +59,9 @@ class CheckPc {
  public:
   // Resets every global of the run: settings (home C:\GUARD, shell C:\DOS,
   // topDrive 1, 640 KB, five bait entries of size 0), ChangeCode,
-  // changeCount, currentFile and the console state.
-  CheckPc();
+  // changeCount, currentFile and the console state. The program starts in
+  // startDir, which is the current directory of the commands it runs.
+  explicit CheckPc(std::string_view startDir = "C:\\GUARD");
 
   CheckServices& pc() { return *pc_; }
   const testsupport::TempPc& folder() const { return temp_; }

@@ -134,6 +134,22 @@ TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
   EXPECT_EQ(pc.pc().CurrentScreen().RowText(5), Placed(kShellOk.column, kShellOk.text));
 }
 
+// Started outside the home directory, the files are taken under shellDir and
+// homeDir, not by bare name: the copies in the start directory are decoys.
+TEST(CheckProgramFiles, ReadsUnderShellDirAndHomeDirNotByBareName) {
+  CheckPc pc("C:\\START");
+  Place(pc, "C/DOS/COMMAND.COM", "COMMAND.CHK", {300, 128, -1}, 1);
+  Place(pc, "C/GUARD/BAITWARD.EXE", "BAITWARD.CHK", {300, 128, -1}, 2);
+  for (std::string_view decoy : {"COMMAND.COM", "COMMAND.CHK", "BAITWARD.EXE", "BAITWARD.CHK"}) {
+    pc.folder().WriteHostFile("C/START/" + std::string(decoy), std::string(decoy));
+  }
+
+  const EndOfRun end = RunToEnd(pc, 0, [&] { checks::CheckProgramFiles(pc.pc()); });
+
+  EXPECT_EQ(end.screen.RowText(5), Placed(kShellOk.column, kShellOk.text));
+  EXPECT_EQ(end.screen.RowText(6), Placed(kOwnOk.column, kOwnOk.text));
+}
+
 TEST(ReportMissingShell, ClearsTheScreenDrawsTheRedAlertAndEndsWithStatusOne) {
   CheckPc pc;
   pc.WriteHome("COMMAND.CHK", Pattern(128, 1));

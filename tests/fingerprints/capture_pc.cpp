@@ -28,6 +28,7 @@ std::string ShellScript(const std::string& root) {
   script +=
       "case \"$1\" in\n"
       "  '/C DEBUG <GETBOOT.SCR >NUL')\n"
+      "    [ -f GETBOOT.SCR ] || exit 0\n"
       "    cat GETBOOT.SCR >> \"$root/scripts.seen\"\n"
       "    name=$(sed -n '1s/^n \\([A-Z]*\\.SEC\\)\\r$/\\1/p' GETBOOT.SCR)\n"
       "    digit=$(sed -n '2s/^l100 \\([0-9]\\) 0 1\\r$/\\1/p' GETBOOT.SCR)\n"
@@ -84,8 +85,8 @@ CapturePc::CapturePc(std::int16_t topDrive) : pc_(kPcIni) {
   }
 }
 
-RecordingServices& CapturePc::Start(std::string keys) {
-  services_ = std::make_unique<RecordingServices>(pc_.Start("C:\\GUARD"), std::move(keys));
+RecordingServices& CapturePc::Start(std::string keys, std::string_view startDir) {
+  services_ = std::make_unique<RecordingServices>(pc_.Start(startDir), std::move(keys));
   return *services_;
 }
 

@@ -23,9 +23,9 @@ class CapturePc {
   // C:\DOS, topDrive and the five bait names BAIT1.COM .. BAIT5.COM.
   explicit CapturePc(std::int16_t topDrive);
 
-  // Services of a program started in the home directory; keys are the bytes
-  // its redirected standard input holds.
-  RecordingServices& Start(std::string keys = {});
+  // Services of a program started in startDir, the home directory unless
+  // told; keys are the bytes its redirected standard input holds.
+  RecordingServices& Start(std::string keys = {}, std::string_view startDir = "C:\\GUARD");
 
   // The 512 bytes the stand-in debugger reads for a debugger drive digit;
   // RemoveSector makes that drive give nothing.

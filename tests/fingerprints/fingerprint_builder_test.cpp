@@ -231,6 +231,40 @@ INSTANTIATE_TEST_SUITE_P(
                           }}),
     [](const testing::TestParamInfo<MissingSourceCase>& info) { return info.param.name; });
 
+// Started outside the home directory, every source and fingerprint is taken
+// under its homeDir or shellDir path, never by bare name: the copies of
+// each source in the start directory are decoys, and so is the PART.SEC
+// that the partition tool writes there.
+TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
+  CapturePc home(1);
+  home.WriteHome("CBOOT.SEC", Pattern(600, 54));
+  home.WriteHome("PART.SEC", Pattern(1100, 55));
+  const std::vector<std::string> homeBefore = home.HomeNames();
+  for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
+    home.Pc().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
+  }
+  auto& pc = home.Start({}, "C:\\START");
+
+  BuildFingerprints(pc, "ALL");
+
+  EXPECT_EQ(home.Home("CBOOT.CHK"), Pattern(512, 54));
+  EXPECT_EQ(home.Home("PART.CHK"), Pattern(1024, 55));
+  for (std::string_view fingerprint :
+       {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
+    EXPECT_EQ(home.Home(fingerprint), home.Fresh(fingerprint)) << fingerprint;
+  }
+  // The debugger, run in the start directory, found no script there.
+  EXPECT_EQ(home.ScriptsSeen(), "");
+  EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
+  std::vector<std::string> expectedHome = homeBefore;
+  for (std::string_view fingerprint :
+       {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
+    expectedHome.emplace_back(fingerprint);
+  }
+  std::sort(expectedHome.begin(), expectedHome.end());
+  EXPECT_EQ(home.HomeNames(), expectedHome);
+}
+
 // A bait file under 32 bytes fills only the start of its slots; the rest of
 // each slot keeps the old bytes.
 TEST(BuildFingerprints, ShortBaitFilesWriteOnlyTheirOwnBytes) {
