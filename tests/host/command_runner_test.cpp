@@ -20,15 +20,11 @@ std::string Report(std::string_view message) {
          " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
 }
 
-// A stand-in command processor: leaves its argument in RAN.TXT of the
-// directory it runs in, and fails, which RunCommand must not mind.
-constexpr std::string_view kRecordingShell =
-    "#!/bin/sh\n"
-    "printf '%s' \"$1\" > RAN.TXT\n"
-    "exit 7\n";
-
+// A stand-in command processor: leaves its name and argument in RAN.TXT of
+// the directory it runs in, and fails, which RunCommand must not mind.
 void InstallShell(const testsupport::TempPc& pc, std::string_view relative) {
-  pc.WriteHostFile(relative, kRecordingShell);
+  pc.WriteHostFile(relative, "#!/bin/sh\nprintf '%s %s' '" + std::string(relative) +
+                                 "' \"$1\" > RAN.TXT\nexit 7\n");
   ASSERT_EQ(chmod(pc.HostPath(relative).c_str(), 0755), 0);
 }
 
@@ -41,7 +37,7 @@ TEST(RunCommand, RunsComspecWithSlashCAndTheLine) {
   RunCommand(services, line);
   EXPECT_EQ(services.ExecutedProgram(), "C:\\DOS\\COMMAND.COM");
   EXPECT_EQ(services.ExecutedTail(), "/C " + line);
-  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "/C " + line);
+  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "C/DOS/COMMAND.COM /C " + line);
 }
 
 TEST(RunCommand, TakesLinesOfUpTo124Characters) {
@@ -51,22 +47,31 @@ TEST(RunCommand, TakesLinesOfUpTo124Characters) {
   FaultyServices services(*inner);
   const std::string longest(124, 'L');
   RunCommand(services, longest);
-  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "/C " + longest);
+  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "C/DOS/COMMAND.COM /C " + longest);
 
   EXPECT_EXIT(RunCommand(services, longest + "M"), testing::ExitedWithCode(255),
               Report("Illegal function call"));
-  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "/C " + longest);
+  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "C/DOS/COMMAND.COM /C " + longest);
 }
 
+// Only an entry named exactly COMSPEC names the command processor; without
+// one it is \COMMAND.COM of the current drive.
 TEST(RunCommand, WithoutComspecRunsCommandComOfTheCurrentDrive) {
-  testsupport::TempPc pc("[drives]\nC = C\nD = D\n[bios]\nmemory = 640\n");
+  testsupport::TempPc pc(
+      "[drives]\nC = C\nD = D\n[bios]\nmemory = 640\n"
+      "[environment]\ncomspec = C:\\DOS\\COMMAND.COM\nCOMSPEC2 = C:\\DOS\\COMMAND.COM\n");
+  InstallShell(pc, "C/DOS/COMMAND.COM");
   InstallShell(pc, "C/COMMAND.COM");
   InstallShell(pc, "D/COMMAND.COM");
-  const std::unique_ptr<platform::Services> inner = pc.Start("C:\\GUARD");
-  FaultyServices services(*inner);
-  RunCommand(services, "BAIT1.COM");
-  EXPECT_EQ(services.ExecutedProgram(), "\\COMMAND.COM");
-  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "/C BAIT1.COM");
+  for (const char* start : {"C:\\GUARD", "D:\\"}) {
+    SCOPED_TRACE(start);
+    const std::unique_ptr<platform::Services> inner = pc.Start(start);
+    FaultyServices services(*inner);
+    RunCommand(services, "BAIT1.COM");
+    EXPECT_EQ(services.ExecutedProgram(), "\\COMMAND.COM");
+  }
+  EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "C/COMMAND.COM /C BAIT1.COM");
+  EXPECT_EQ(pc.ReadHostFile("D/RAN.TXT"), "D/COMMAND.COM /C BAIT1.COM");
 }
 
 TEST(RunCommand, ARefusedStartFails) {

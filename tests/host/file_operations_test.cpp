@@ -41,9 +41,6 @@ class FileOperationsTest : public testing::Test {
   void MakeReadOnly(std::string_view relative) {
     ASSERT_EQ(chmod(pc_.HostPath(relative).c_str(), 0444), 0);
   }
-  void MakeDirectory(std::string_view relative) {
-    ASSERT_EQ(mkdir(pc_.HostPath(relative).c_str(), 0755), 0);
-  }
 
   testsupport::TempPc pc_;
   std::unique_ptr<platform::Services> inner_;
@@ -110,7 +107,11 @@ TEST_F(FileOperationsTest, ReadAllTakesTheLengthModulo65536) {
     pc_.WriteHostFile("C/ALL.BIN", content);
     FaultyServices services(*inner_);
     EXPECT_EQ(ReadAll(services, "ALL.BIN"), content.substr(0, c.resultSize));
-    EXPECT_LE(services.ReadRequests().size(), 1u);
+    // One request of exactly the count, none for an empty result.
+    const std::vector<std::uint16_t> requests =
+        c.resultSize == 0 ? std::vector<std::uint16_t>{}
+                          : std::vector<std::uint16_t>{static_cast<std::uint16_t>(c.resultSize)};
+    EXPECT_EQ(services.ReadRequests(), requests);
     EXPECT_EQ(services.OpenHandles(), 0u);
   }
 }
@@ -279,54 +280,43 @@ TEST_F(FileOperationsTest, DeleteFileFailures) {
   EXPECT_TRUE(pc_.HostFileExists("C/GUARD/RO.SEC"));
 }
 
-struct NameCase {
-  const char* path;
-  const char* message;
+// Every operation checks its path before DOS sees it; wildcards pass only
+// the searches.
+struct PathCheckCase {
+  const char* name;
+  void (*operation)(platform::Services&, const char* path);
+  bool searches;
 };
 
-constexpr NameCase kBadNames[] = {
-    {"A<B.CHK", "Bad file name"},
-    {"A>B.CHK", "Bad file name"},
-    {"A\"B.CHK", "Bad file name"},
-    {"A+B.CHK", "Bad file name"},
-    {"A,B.CHK", "Bad file name"},
-    {"A;B.CHK", "Bad file name"},
-    {"A=B.CHK", "Bad file name"},
-    {"A[B.CHK", "Bad file name"},
-    {"A]B.CHK", "Bad file name"},
-    {"A|B.CHK", "Bad file name"},
-    {"AB:C.CHK", "Bad file name"},
-    {"C:A:B", "Bad file name"},
-    {"A\x01"
-     "B.CHK",
-     "Bad file name"},
-    {"A\x1F"
-     "B",
-     "Bad file name"},
-    {"Q:\\X.CHK", "Device unavailable"},
-    {"z:X.CHK", "Device unavailable"},
+const PathCheckCase kPathChecks[] = {
+    {"ReadHead", [](platform::Services& pc, const char* path) { ReadHead(pc, path, 1); }, false},
+    {"ReadAll", [](platform::Services& pc, const char* path) { ReadAll(pc, path); }, false},
+    {"WriteAt", [](platform::Services& pc, const char* path) { WriteAt(pc, path, 1, "x"); }, false},
+    {"WriteScript", [](platform::Services& pc, const char* path) { WriteScript(pc, path, {}); },
+     false},
+    {"FileExists", [](platform::Services& pc, const char* path) { FileExists(pc, path); }, true},
+    {"DeleteFile", [](platform::Services& pc, const char* path) { DeleteFile(pc, path); }, true},
 };
 
-TEST_F(FileOperationsTest, BadNamesFailInReadsAndWrites) {
-  for (const NameCase& c : kBadNames) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EXIT(ReadHead(services_, c.path, 1), testing::ExitedWithCode(255), Report(c.message));
-    EXPECT_EXIT(WriteAt(services_, c.path, 1, "x"), testing::ExitedWithCode(255),
-                Report(c.message));
-    EXPECT_EXIT(FileExists(services_, c.path), testing::ExitedWithCode(255), Report(c.message));
-  }
-}
-
-TEST_F(FileOperationsTest, WildcardsFailOnlyInReadsAndWrites) {
-  for (const char* path : {"*.CHK", "BAIT?.COM"}) {
-    SCOPED_TRACE(path);
-    EXPECT_EXIT(ReadAll(services_, path), testing::ExitedWithCode(255), Report("Bad file name"));
-    EXPECT_EXIT(WriteAt(services_, path, 1, "x"), testing::ExitedWithCode(255),
+TEST_F(FileOperationsTest, BadNamesAndMissingDrivesFailInEveryOperation) {
+  pc_.WriteHostFile("C/A+B.CHK", "a name DOS cannot hold");
+  for (const PathCheckCase& c : kPathChecks) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(c.operation(services_, "A+B.CHK"), testing::ExitedWithCode(255),
                 Report("Bad file name"));
-    EXPECT_EXIT(WriteScript(services_, path, {}), testing::ExitedWithCode(255),
+    EXPECT_EXIT(c.operation(services_, "C:\\GUARD\\A\x01"), testing::ExitedWithCode(255),
                 Report("Bad file name"));
-    EXPECT_FALSE(FileExists(services_, path));
+    EXPECT_EXIT(c.operation(services_, "q:\\X.CHK"), testing::ExitedWithCode(255),
+                Report("Device unavailable"));
+    if (!c.searches) {
+      for (const char* wildcard : {"*.CHK", "BAIT?.COM"}) {
+        EXPECT_EXIT(c.operation(services_, wildcard), testing::ExitedWithCode(255),
+                    Report("Bad file name"));
+      }
+    }
   }
+  // The host holds a file of the first name: only the check kept it whole.
+  EXPECT_EQ(pc_.ReadHostFile("C/A+B.CHK"), "a name DOS cannot hold");
 }
 
 TEST_F(FileOperationsTest, ChangeDirectoryNeverChangesTheCurrentDrive) {

@@ -1,0 +1,87 @@
+#include "host/path_names.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+#include "host/error_report.h"
+#include "support/fake_services.h"
+
+namespace host {
+namespace {
+
+struct NameCase {
+  std::string_view path;
+  bool bad;          // refused whatever the wildcards
+  bool badWildcard;  // refused only where wildcards are
+};
+
+constexpr NameCase kNameCases[] = {
+    {"C:\\GUARD\\CBOOT.CHK", false, false},
+    {"c:/guard/bait1.com", false, false},
+    {"BAIT1.COM", false, false},
+    {"", false, false},
+    {"\\", false, false},
+    {"A.B.C-D_E~F!G#H$I%J&K'L(M)N@O^P`Q{R}S", false, false},
+    {"\x80\xFF.\xE4", false, false},
+    {"*.CHK", false, true},
+    {"BAIT?.COM", false, true},
+    {"C:\\GUARD\\*.*", false, true},
+    {"A<B.CHK", true, true},
+    {"A>B.CHK", true, true},
+    {"A\"B.CHK", true, true},
+    {"A+B.CHK", true, true},
+    {"A,B.CHK", true, true},
+    {"A;B.CHK", true, true},
+    {"A=B.CHK", true, true},
+    {"A[B.CHK", true, true},
+    {"A]B.CHK", true, true},
+    {"A|B.CHK", true, true},
+    {"A B\x01.CHK", true, true},
+    {"A\x1F", true, true},
+    {"A\x7F", true, true},
+    {std::string_view("A\0B", 3), true, true},
+    {"AB:C.CHK", true, true},
+    {"C:A:B", true, true},
+    {":X", true, true},
+    {"1:X", true, true},
+};
+
+TEST(BadNameMessage, RefusesForbiddenCharactersAndWildcardsWhereTheyAreNotAllowed) {
+  for (const NameCase& c : kNameCases) {
+    SCOPED_TRACE(testing::Message() << "path \"" << c.path << "\"");
+    EXPECT_EQ(BadNameMessage(c.path, Wildcards::kAllowed), c.bad ? kBadFileName : "");
+    EXPECT_EQ(BadNameMessage(c.path, Wildcards::kRefused), c.badWildcard ? kBadFileName : "");
+  }
+}
+
+TEST(PathDrive, NamesTheDriveOfALetterAndColon) {
+  struct Case {
+    std::string_view path;
+    std::optional<std::uint8_t> drive;
+  };
+  constexpr Case kCases[] = {
+      {"C:\\GUARD", 2},       {"c:X", 2},   {"A:", 0}, {"z:\\", 25}, {"GUARD", {}},
+      {"\\GUARD", {}},        {"1:\\", {}}, {"C", {}}, {"", {}},     {"@:\\", std::nullopt},
+      {"[:\\", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "path \"" << c.path << "\"");
+    EXPECT_EQ(PathDrive(c.path), c.drive);
+  }
+}
+
+TEST(PathMessage, ABadNameComesBeforeAMissingDrive) {
+  testsupport::FakeServices pc;  // drive C: only
+  EXPECT_EQ(PathMessage(pc, "C:\\GUARD\\X.CHK", Wildcards::kRefused), "");
+  EXPECT_EQ(PathMessage(pc, "X.CHK", Wildcards::kRefused), "");
+  EXPECT_EQ(PathMessage(pc, "D:\\X.CHK", Wildcards::kRefused), kDeviceUnavailable);
+  EXPECT_EQ(PathMessage(pc, "d:X.CHK", Wildcards::kAllowed), kDeviceUnavailable);
+  EXPECT_EQ(PathMessage(pc, "D:\\X<.CHK", Wildcards::kAllowed), kBadFileName);
+  EXPECT_EQ(PathMessage(pc, "D:\\*.CHK", Wildcards::kRefused), kBadFileName);
+  EXPECT_EQ(PathMessage(pc, "D:\\*.CHK", Wildcards::kAllowed), kDeviceUnavailable);
+}
+
+}  // namespace
+}  // namespace host
