@@ -136,9 +136,7 @@ TEST_P(ConsoleTest, ClearScreenBlanksRowsOneToTwentyFourOnly) {
     EXPECT_EQ(RowText(row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(RowAttributes(row), std::string(80, '\x1F')) << "row " << row;
   }
-  for (int column = 1; column <= 80; ++column) {
-    ExpectPainted(25, column);
-  }
+  ExpectRowsPainted(25, 25);
   EXPECT_EQ(console::state.row, 1);
   EXPECT_EQ(console::state.column, 1);
   EXPECT_EQ(console::state.foreground, 15);
@@ -154,11 +152,7 @@ TEST_P(ConsoleTest, SetColoursAndMoveCursorChangeNoCell) {
   console::SetColours(pc(), 31, 15);
   console::MoveCursor(pc(), 25, 80);
   console::MoveCursor(pc(), 1, 1);
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      ExpectPainted(row, column);
-    }
-  }
+  ExpectRowsPainted(1, 25);
 }
 
 struct RefusedCall {
@@ -194,11 +188,7 @@ TEST_P(ConsoleTest, BeepDrawsNothing) {
   PaintScreen();
   console::MoveCursor(pc(), 5, 6);
   console::Beep(pc());
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      ExpectPainted(row, column);
-    }
-  }
+  ExpectRowsPainted(1, 25);
   EXPECT_EQ(console::state.row, 5);
   EXPECT_EQ(console::state.column, 6);
   if (fake()) {

@@ -95,79 +95,58 @@ TEST_P(FurnitureTest, CentreLineOfSeventyNineCharactersEndsTheRun) {
 TEST_P(FurnitureTest, CentreLineOfNothingMovesToTheNextRow) {
   PaintScreen();
   console::CentreLine(pc(), "", 15, 1, 9);
-  for (int column = 1; column <= 80; ++column) {
-    ExpectPainted(9, column);
-  }
+  ExpectRowsPainted(1, 25);
   EXPECT_EQ(console::state.row, 10);
   EXPECT_EQ(console::state.column, 1);
 }
 
+struct FrameCase {
+  std::int16_t foreground, edgeBackground, top, left, width, bottom, fillBackground;
+  std::uint8_t edgeAttribute, fillAttribute;
+  int endRow, endColumn;  // just right of the last blank, or of the last corner
+};
+
+constexpr FrameCase kFrames[] = {
+    {15, 4, 11, 11, 55, 13, 4, 0x4F, 0x4F, 12, 67},  // the alerts' red box
+    {30, 4, 2, 3, 5, 5, 2, 0xCE, 0xAE, 4, 9},        // blinking edges, another fill
+    {15, 1, 5, 20, 10, 6, 2, 0x1F, 0x2F, 6, 32},     // two rows: edges only
+    {15, 1, 1, 1, 78, 3, 1, 0x1F, 0x1F, 2, 80},      // the whole width
+};
+
 TEST_P(FurnitureTest, DrawFrameCoversItsRowsAndColumnsOnly) {
-  PaintScreen();
-  console::DrawFrame(pc(), 15, 4, 11, 11, 55, 13, 4);
-
-  ExpectCell(11, 11, kTopLeft, 0x4F);
-  ExpectCell(11, 67, kTopRight, 0x4F);
-  ExpectCell(13, 11, kBottomLeft, 0x4F);
-  ExpectCell(13, 67, kBottomRight, 0x4F);
-  for (int column = 12; column <= 66; ++column) {
-    ExpectCell(11, column, kHorizontal, 0x4F);
-    ExpectCell(13, column, kHorizontal, 0x4F);
-    ExpectCell(12, column, ' ', 0x4F);
-  }
-  ExpectCell(12, 11, kVertical, 0x4F);
-  ExpectCell(12, 67, kVertical, 0x4F);
-
-  for (int row = 10; row <= 14; ++row) {
-    ExpectPainted(row, 10);
-    ExpectPainted(row, 68);
-  }
-  for (int column = 10; column <= 68; ++column) {
-    ExpectPainted(10, column);
-    ExpectPainted(14, column);
-  }
-  EXPECT_EQ(console::state.row, 12);
-  EXPECT_EQ(console::state.column, 67);
-  EXPECT_EQ(console::state.foreground, 15);
-  EXPECT_EQ(console::state.background, 4);
-}
-
-TEST_P(FurnitureTest, DrawFrameFillsWithItsOwnBackground) {
-  console::DrawFrame(pc(), 30, 4, 2, 3, 5, 5, 2);
-  ExpectCell(2, 3, kTopLeft, 0xCE);
-  ExpectCell(3, 3, kVertical, 0xCE);
-  ExpectCell(4, 9, kVertical, 0xCE);
-  ExpectCell(5, 9, kBottomRight, 0xCE);
-  for (int row = 3; row <= 4; ++row) {
-    for (int column = 4; column <= 8; ++column) {
-      ExpectCell(row, column, ' ', 0xAE);
+  for (const FrameCase& f : kFrames) {
+    SCOPED_TRACE(testing::Message() << "frame at " << f.top << "," << f.left << " width " << f.width
+                                    << " to row " << f.bottom);
+    PaintScreen();
+    console::DrawFrame(pc(), f.foreground, f.edgeBackground, f.top, f.left, f.width, f.bottom,
+                       f.fillBackground);
+    const int right = f.left + f.width + 1;
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const bool edgeRow = row == f.top || row == f.bottom;
+        if (row < f.top || row > f.bottom || column < f.left || column > right) {
+          ExpectPainted(row, column);
+        } else if (edgeRow && (column == f.left || column == right)) {
+          const bool topRow = row == f.top;
+          const bool leftColumn = column == f.left;
+          ExpectCell(row, column,
+                     topRow ? (leftColumn ? kTopLeft : kTopRight)
+                            : (leftColumn ? kBottomLeft : kBottomRight),
+                     f.edgeAttribute);
+        } else if (edgeRow) {
+          ExpectCell(row, column, kHorizontal, f.edgeAttribute);
+        } else if (column == f.left || column == right) {
+          ExpectCell(row, column, kVertical, f.edgeAttribute);
+        } else {
+          ExpectCell(row, column, ' ', f.fillAttribute);
+        }
+      }
     }
+    EXPECT_EQ(console::state.row, f.endRow);
+    EXPECT_EQ(console::state.column, f.endColumn);
+    EXPECT_EQ(console::state.foreground, f.foreground);
+    EXPECT_EQ(console::state.background, f.fillBackground);
   }
-  EXPECT_EQ(console::state.row, 4);
-  EXPECT_EQ(console::state.column, 9);
-  EXPECT_EQ(console::CurrentAttribute(), 0xAE);
-}
-
-TEST_P(FurnitureTest, DrawFrameOfTwoRowsDrawsTheEdgesOnly) {
-  PaintScreen();
-  console::DrawFrame(pc(), 15, 1, 5, 20, 10, 6, 2);
-  ExpectCell(5, 20, kTopLeft, 0x1F);
-  ExpectCell(5, 31, kTopRight, 0x1F);
-  ExpectCell(6, 20, kBottomLeft, 0x1F);
-  ExpectCell(6, 31, kBottomRight, 0x1F);
-  for (int column = 21; column <= 30; ++column) {
-    ExpectCell(5, column, kHorizontal, 0x1F);
-    ExpectCell(6, column, kHorizontal, 0x1F);
-  }
-  for (int column = 19; column <= 32; ++column) {
-    ExpectPainted(4, column);
-    ExpectPainted(7, column);
-  }
-  ExpectPainted(5, 19);
-  ExpectPainted(6, 32);
-  EXPECT_EQ(console::state.row, 6);
-  EXPECT_EQ(console::state.column, 32);
-  EXPECT_EQ(console::CurrentAttribute(), 0x2F);
 }
 
 TEST_P(FurnitureTest, SectionBannerShowsVersionAndTitleInABlueBox) {

@@ -88,6 +88,13 @@ class ScreenPcTest : public testing::TestWithParam<PcKind> {
     EXPECT_EQ(cell.character, Painted(row, column).character) << row << "," << column;
     EXPECT_EQ(cell.attribute, Painted(row, column).attribute) << row << "," << column;
   }
+  void ExpectRowsPainted(int firstRow, int lastRow) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int column = 1; column <= platform::kScreenColumns; ++column) {
+        ExpectPainted(row, column);
+      }
+    }
+  }
 
   // In a death test's child: what the run wrote to standard output (kept by
   // the fake, written by the POSIX PC) reaches standard error, where
