@@ -10,7 +10,7 @@
 
 namespace console {
 
-ConsoleState state;
+constinit ConsoleState state;
 
 namespace {
 

@@ -16,22 +16,19 @@ namespace {
 constexpr std::string_view kCreditText = " (c) BaitWard Team ";
 static_assert(kCreditText.size() == 19);
 
-constexpr std::string_view kPurposeLine =
-    "Watches boot sectors, programs and bait files for resident viruses";
-constexpr std::string_view kExitStatusLine =
-    "Exit status: 0 all clear, 1 to 6 what changed, 255 an error";
-
 struct HelpLine {
   std::int16_t row;
   std::int16_t foreground;
   std::string_view text;
 };
 
-constexpr HelpLine kSyntaxLines[] = {
+constexpr HelpLine kHelpLines[] = {
+    {5, 15, "Watches boot sectors, programs and bait files for resident viruses"},
     {7, 7, "The correct syntax is:"},
     {9, 7, "BAITWARD /NOEXP    Do NOT Expose BAIT Files (ie, Don't RUN Them)"},
     {10, 7, "BAITWARD /CREATE   Creates Fingerprint File                     "},
     {11, 7, "BAITWARD /? or /H  Shows This Screen                            "},
+    {13, 15, "Exit status: 0 all clear, 1 to 6 what changed, 255 an error"},
 };
 
 constexpr std::int16_t kBlue = 1;
@@ -46,11 +43,9 @@ void ShowHelpScreen(platform::Services& pc) {
   versionLine += kCreditText;
   versionLine += dateText;
   console::CentreLine(pc, versionLine, 15, kBlue, 3);
-  console::CentreLine(pc, kPurposeLine, 15, kBlue, 5);
-  for (const HelpLine& line : kSyntaxLines) {
+  for (const HelpLine& line : kHelpLines) {
     console::CentreLine(pc, line.text, line.foreground, kBlue, line.row);
   }
-  console::CentreLine(pc, kExitStatusLine, 15, kBlue, 13);
 }
 
 }  // namespace driver

@@ -18,8 +18,7 @@ void AppendHex4(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-[[noreturn]] __attribute__((noinline)) void Fail(platform::Services& pc,
-                                                 std::string_view message) {
+[[noreturn]] __attribute__((noinline)) void Fail(platform::Services& pc, std::string_view message) {
   // The failing place is the caller's return address, taken relative to this
   // function so that it stays the same from run to run of one build.
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));

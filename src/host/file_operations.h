@@ -24,8 +24,7 @@ void WriteAt(platform::Services& pc, std::string_view path, std::int32_t positio
              std::string_view bytes);
 
 // Writes the lines, each ended by CR LF, over the file cut to length 0.
-void WriteScript(platform::Services& pc, std::string_view path,
-                 std::span<const std::string> lines);
+void WriteScript(platform::Services& pc, std::string_view path, std::span<const std::string> lines);
 
 // Whether an ordinary file matches the path (wildcards allowed).
 bool FileExists(platform::Services& pc, std::string_view path);
