@@ -110,15 +110,18 @@ class ExhaustedFreeStoreTest(unittest.TestCase):
     report for memory exhaustion and exit status 255."""
 
     def test_out_of_string_space(self):
-        with tempfile.TemporaryDirectory(prefix='baitward-probe-') as work:
-            image = probe_image(Path(work) / 'exhaust.img')
-            result = dosbox_pc.run_session(image, Path(work), ['CD \\PROBE'],
-                                           'PROBE.EXE exhaust >C:\\OUT\\REPORT.TXT')
-            self.assertTrue(result.finished, result.log)
-            self.assertEqual(result.status, 255)
-            report = image.read_file('C:\\OUT\\REPORT.TXT') or b''
-            self.assertRegex(report, rb'^\r\nOut of string space in module BAITWARD at address '
-                                     rb'[0-9A-F]{4}:[0-9A-F]{4}\r\n$')
+        # One string that outgrows the rest of the store, and small strings
+        # until not one more fits.
+        for how in ('large', 'small'):
+            with self.subTest(how=how), tempfile.TemporaryDirectory(prefix='baitward-') as work:
+                image = probe_image(Path(work) / 'exhaust.img')
+                result = dosbox_pc.run_session(image, Path(work), ['CD \\PROBE'],
+                                               f'PROBE.EXE exhaust {how} >C:\\OUT\\REPORT.TXT')
+                self.assertTrue(result.finished, result.log)
+                self.assertEqual(result.status, 255)
+                report = image.read_file('C:\\OUT\\REPORT.TXT') or b''
+                self.assertRegex(report, rb'^\r\nOut of string space in module BAITWARD at '
+                                         rb'address [0-9A-F]{4}:[0-9A-F]{4}\r\n$')
 
 
 if __name__ == '__main__':

@@ -153,7 +153,11 @@ void DosServices::Exit(std::uint8_t status) {
 }
 
 void DosServices::WriteStandardOutput(std::string_view bytes) {
-  // Handle 1 (AH=40h); a redirection of standard output takes the bytes.
+  // Handle 1 (AH=40h); a redirection of standard output takes the bytes. A
+  // write of nothing would cut a redirected file at its position.
+  if (bytes.empty()) {
+    return;
+  }
   Dos(0x4000, 1, static_cast<std::uint16_t>(bytes.size()), Near(bytes.data()));
 }
 

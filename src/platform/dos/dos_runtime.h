@@ -13,10 +13,12 @@ namespace platform::dos {
 // stack, and running a program gives back everything above its top.
 extern Heap freeStore;
 
-// The services the runtime reports through; set once by the start-up.
+// The services the runtime reports through; set once by the start-up, which
+// also puts aside the memory the error report will need.
 void SetRuntimeServices(Services& services);
 
-// Ends the run with the error report "Out of string space".
+// Ends the run with the error report "Out of string space", made in the
+// memory put aside for it.
 [[noreturn]] void FailOutOfMemory();
 
 }  // namespace platform::dos

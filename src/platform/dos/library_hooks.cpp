@@ -12,7 +12,12 @@
 namespace platform::dos {
 namespace {
 
+// Room for the error report's own strings, given back when memory runs out.
+constexpr std::size_t kReserveBytes = 1024;
+
 Services* runtimeServices = nullptr;
+void* reserve = nullptr;
+bool failing = false;
 
 }  // namespace
 
@@ -20,9 +25,18 @@ Heap freeStore;
 
 void SetRuntimeServices(Services& services) {
   runtimeServices = &services;
+  reserve = freeStore.Allocate(kReserveBytes);
 }
 
 [[noreturn]] void FailOutOfMemory() {
+  if (failing) {
+    // The report itself found no memory: end without it rather than loop.
+    runtimeServices->WriteStandardOutput("\r\nOut of string space\r\n");
+    runtimeServices->Exit(255);
+  }
+  failing = true;
+  freeStore.Free(reserve);
+  reserve = nullptr;
   host::Fail(*runtimeServices, host::kOutOfStringSpace);
 }
 

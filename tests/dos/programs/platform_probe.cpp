@@ -11,7 +11,8 @@
 //                            (IN and OUT 1 = console expected); with input not
 //                            the console reads it to its end, and writes
 //                            "A", a bell and "B" to standard output
-//   PROBE exhaust            fills the free store through std::string
+//   PROBE exhaust large      fills the free store with one growing string
+//   PROBE exhaust small      fills it with many small strings
 
 #include <array>
 #include <cstdint>
@@ -410,15 +411,25 @@ void CheckHandles(Probe& probe, std::string_view expected) {
   pc.WriteStandardOutput("A\aB");
 }
 
+// Where the small strings go, so that the compiler cannot leave them out.
+std::string* volatile keptStrings = nullptr;
+
 }  // namespace
 
 int ProgramMain(platform::Services& pc) {
   const std::string tail = pc.CommandTail();
   const std::string_view mode = std::string_view(tail).substr(tail.empty() ? 0 : 1);
-  if (mode.starts_with("exhaust")) {
+  if (mode.starts_with("exhaust large")) {
     std::string growing;
     for (;;) {
       growing += std::string(1000, 'x');
+    }
+  }
+  if (mode.starts_with("exhaust small")) {
+    // Small strings, never given back, until not even one more fits: the
+    // report must still come.
+    for (;;) {
+      keptStrings = new std::string(40, 'x');
     }
   }
   Probe probe(pc);
