@@ -26,7 +26,8 @@ constexpr std::int16_t kBlack = 0;
 constexpr std::int16_t kBlue = 1;
 constexpr std::int16_t kBrightWhite = 15;
 
-// The prompt comes back below the help screen's frame, in white on black.
+// The prompt comes back on row 16, below the help screen's frame, in white
+// on black.
 [[noreturn]] void CommonFinish(platform::Services& pc) {
   console::SetColours(pc, kBrightWhite, kBlack);
   console::MoveCursor(pc, 16, 1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -287,6 +288,22 @@ TEST_F(RunDriverTest, MemorySizeIsCheckedBeforeTheBootCheck) {
   Run("", 6);
   EXPECT_TRUE(Ended().commands.empty()) << Ended().commands.front();
   Run("/NOEXP", 0);
+}
+
+TEST_F(RunDriverTest, MissingFingerprintsAreRebuiltBeforeTheMemoryCheck) {
+  memoryKb_ = 639;
+  Run("", 6, 1);
+  EXPECT_TRUE(Exists("FILECHK1.CHK"));
+  EXPECT_TRUE(Exists("PART.CHK"));
+  // Only the builder's two captures of the partition table; the check
+  // never ran.
+  const std::vector<std::string> commands = Ended().commands;
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& line) { return Mentions(line, "GETPART"); }),
+            2);
+  for (const std::string& wait : WaitsWithTitles(Ended().waits)) {
+    EXPECT_FALSE(Mentions(wait, "Checking")) << wait;
+  }
 }
 
 TEST_F(RunDriverTest, EveryModeReadsTheSettingsFirst) {
