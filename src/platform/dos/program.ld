@@ -5,7 +5,8 @@
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
-STACK_BYTES = 0x2000;
+/* The deepest run measured, a capture through DEBUG, used 1.2 KB of stack. */
+STACK_BYTES = 0x1000;
 SECTIONS {
   .text 0x100 : AT(0) {
     KEEP(*(.startup))
