@@ -148,7 +148,7 @@ class GuardOnDosboxTest(unittest.TestCase):
 
         first = [s for s in SCENARIOS if not s.fingerprinted]
         later = [s for s in SCENARIOS if s.fingerprinted]
-        with concurrent.futures.ThreadPoolExecutor(len(SCENARIOS)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(dosbox_pc.parallel_sessions(len(SCENARIOS))) as pool:
             list(pool.map(lambda s: run(s, cls.fresh), first))
             created = cls.results['create'][0]
             list(pool.map(lambda s: run(s, created), later))

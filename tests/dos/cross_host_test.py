@@ -125,7 +125,7 @@ class SameScreensOnBothHostsTest(unittest.TestCase):
             raise AssertionError(f'build the POSIX host first (BAITWARD_HOST_BUILD): {missing}')
         cls.work = tempfile.TemporaryDirectory(prefix='baitward-cross-')
         root = Path(cls.work.name)
-        with concurrent.futures.ThreadPoolExecutor(2 * len(PAIRS)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(dosbox_pc.parallel_sessions(2 * len(PAIRS))) as pool:
             posix = {p.name: pool.submit(run_posix, p, root) for p in PAIRS}
             dos = {p.name: pool.submit(run_dos, p, root) for p in PAIRS}
             cls.screens = {p.name: (posix[p.name].result(), dos[p.name].result()) for p in PAIRS}

@@ -21,9 +21,9 @@ SERVICE_CHECKS = (
     'find_skips_hidden', 'set_current_directory', 'current_drive', 'drive_exists',
     'environment', 'command_tail', 'execute_keeps_caller', 'execute_missing',
     'execute_tail_and_environment', 'execute_gives_memory_back', 'free_store_reuses',
-    'free_store_fills_and_empties', 'control_c_and_critical_error_handlers', 'screen_cell', 'cursor', 'conventional_memory', 'take_key',
-    'wait_ticks', 'wait_ticks_ignores_waiting_key', 'wait_ticks_ends_on_new_key',
-    'wait_ticks_over_midnight')
+    'free_store_fills_and_empties', 'control_c_and_critical_error_handlers', 'screen_cell',
+    'cursor', 'conventional_memory', 'take_key', 'wait_ticks', 'wait_ticks_ignores_waiting_key',
+    'wait_ticks_ends_on_new_key', 'wait_ticks_over_midnight')
 SECTOR_CHECKS = ('read_logical_boot_sector', 'read_logical_two_sectors',
                  'read_disk_master_boot_record', 'read_disk_partition_start',
                  'read_disk_missing_disk')
@@ -69,7 +69,7 @@ class PlatformProbeTest(unittest.TestCase):
                                            ['SET PROBEVAR=one two', 'CD \\PROBE'], command)
             return name, image, result
 
-        with concurrent.futures.ThreadPoolExecutor(len(SESSIONS)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(dosbox_pc.parallel_sessions(len(SESSIONS))) as pool:
             cls.results = {name: (image, result) for name, image, result in pool.map(run, SESSIONS)}
 
     @classmethod

@@ -333,7 +333,8 @@ void CheckKeysAndTicks(Probe& probe) {
   std::uint32_t start = Ticks();
   pc.WaitTicks(9);
   std::uint32_t elapsed = TicksSince(start);
-  probe.Check("wait_ticks", elapsed >= 9 && elapsed <= 11, Number(elapsed));
+  // The upper bounds leave room for an emulator that catches up on ticks.
+  probe.Check("wait_ticks", elapsed >= 9 && elapsed <= 14, Number(elapsed));
 
   StuffKey(0x3062);
   start = Ticks();
@@ -341,7 +342,7 @@ void CheckKeysAndTicks(Probe& probe) {
   elapsed = TicksSince(start);
   const auto waiting = pc.TakeKey();
   probe.Check("wait_ticks_ignores_waiting_key",
-              elapsed >= 9 && elapsed <= 11 && waiting && *waiting == 0x3062, Number(elapsed));
+              elapsed >= 9 && elapsed <= 14 && waiting && *waiting == 0x3062, Number(elapsed));
 
   // A key "typed" four ticks into a two-second wait ends it and stays.
   InstallTimerHook();
@@ -352,7 +353,7 @@ void CheckKeysAndTicks(Probe& probe) {
   elapsed = TicksSince(start);
   const auto typed = pc.TakeKey();
   probe.Check("wait_ticks_ends_on_new_key",
-              elapsed >= 3 && elapsed <= 6 && typed && *typed == 0x2E63, Number(elapsed));
+              elapsed >= 3 && elapsed <= 12 && typed && *typed == 0x2E63, Number(elapsed));
 
   // Four ticks before midnight: the count goes back to 0 during the wait.
   probeMidnight = 1;
@@ -365,7 +366,7 @@ void CheckKeysAndTicks(Probe& probe) {
   elapsed = TicksSince(start);
   const std::uint32_t after = Ticks();
   RemoveTimerHook();
-  probe.Check("wait_ticks_over_midnight", elapsed >= 9 && elapsed <= 11 && after < 20,
+  probe.Check("wait_ticks_over_midnight", elapsed >= 9 && elapsed <= 14 && after < 20,
               Number(elapsed) + " ticks, count " + Number(after));
 }
 
