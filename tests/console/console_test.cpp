@@ -60,12 +60,7 @@ TEST_P(ConsoleTest, WriteLeavesTheCursorRightOfTheTextAndNeighboursAlone) {
   EXPECT_EQ(RowText(12).substr(39, 3), "abc");
   ExpectPainted(12, 39);
   ExpectPainted(12, 43);
-  EXPECT_EQ(console::state.row, 12);
-  EXPECT_EQ(console::state.column, 43);
-  if (fake()) {
-    EXPECT_EQ(fake()->CursorRow(), 12);
-    EXPECT_EQ(fake()->CursorColumn(), 43);
-  }
+  ExpectCursor(12, 43);
 
   console::Write(pc(), "");
   EXPECT_EQ(console::state.column, 43);
@@ -95,8 +90,7 @@ TEST_P(ConsoleTest, WritePastColumnEightyGoesOnInTheNextRow) {
   EXPECT_EQ(CellAt(3, 80).character, 'x');
   EXPECT_EQ(CellAt(4, 1).character, 'y');
   EXPECT_EQ(CellAt(4, 2).character, 'z');
-  EXPECT_EQ(console::state.row, 4);
-  EXPECT_EQ(console::state.column, 3);
+  ExpectCursor(4, 3);
 }
 
 TEST_P(ConsoleTest, WriteNeverGoesBelowTheLastCell) {
@@ -105,26 +99,19 @@ TEST_P(ConsoleTest, WriteNeverGoesBelowTheLastCell) {
   console::Write(pc(), "pqr");
   EXPECT_EQ(CellAt(25, 79).character, 'p');
   EXPECT_EQ(CellAt(25, 80).character, 'r');
-  EXPECT_EQ(console::state.row, 25);
-  EXPECT_EQ(console::state.column, 80);
+  ExpectCursor(25, 80);
   ExpectPainted(1, 1);
   ExpectPainted(24, 80);
 
   console::WriteLine(pc(), "");
-  EXPECT_EQ(console::state.row, 25);
-  EXPECT_EQ(console::state.column, 1);
+  ExpectCursor(25, 1);
 }
 
 TEST_P(ConsoleTest, WriteLineEndsInColumnOneOfTheNextRow) {
   console::MoveCursor(pc(), 8, 20);
   console::WriteLine(pc(), "line");
   EXPECT_EQ(RowText(8).substr(19, 4), "line");
-  EXPECT_EQ(console::state.row, 9);
-  EXPECT_EQ(console::state.column, 1);
-  if (fake()) {
-    EXPECT_EQ(fake()->CursorRow(), 9);
-    EXPECT_EQ(fake()->CursorColumn(), 1);
-  }
+  ExpectCursor(9, 1);
 }
 
 TEST_P(ConsoleTest, ClearScreenBlanksRowsOneToTwentyFourOnly) {
@@ -137,14 +124,9 @@ TEST_P(ConsoleTest, ClearScreenBlanksRowsOneToTwentyFourOnly) {
     EXPECT_EQ(RowAttributes(row), std::string(80, '\x1F')) << "row " << row;
   }
   ExpectRowsPainted(25, 25);
-  EXPECT_EQ(console::state.row, 1);
-  EXPECT_EQ(console::state.column, 1);
+  ExpectCursor(1, 1);
   EXPECT_EQ(console::state.foreground, 15);
   EXPECT_EQ(console::state.background, 1);
-  if (fake()) {
-    EXPECT_EQ(fake()->CursorRow(), 1);
-    EXPECT_EQ(fake()->CursorColumn(), 1);
-  }
 }
 
 TEST_P(ConsoleTest, SetColoursAndMoveCursorChangeNoCell) {
@@ -189,12 +171,9 @@ TEST_P(ConsoleTest, BeepDrawsNothing) {
   console::MoveCursor(pc(), 5, 6);
   console::Beep(pc());
   ExpectRowsPainted(1, 25);
-  EXPECT_EQ(console::state.row, 5);
-  EXPECT_EQ(console::state.column, 6);
+  ExpectCursor(5, 6);
   if (fake()) {
     EXPECT_EQ(fake()->StandardOutput(), "\a");
-    EXPECT_EQ(fake()->CursorRow(), 5);
-    EXPECT_EQ(fake()->CursorColumn(), 6);
   }
 }
 

@@ -53,8 +53,7 @@ TEST_P(FurnitureTest, CentreLineWritesOnlyItsTextAndEndsTheLine) {
       ExpectPainted(6, column);
     }
   }
-  EXPECT_EQ(console::state.row, 7);
-  EXPECT_EQ(console::state.column, 1);
+  ExpectCursor(7, 1);
   EXPECT_EQ(console::state.foreground, 15);
   EXPECT_EQ(console::state.background, 0);
 }
@@ -96,8 +95,7 @@ TEST_P(FurnitureTest, CentreLineOfNothingMovesToTheNextRow) {
   PaintScreen();
   console::CentreLine(pc(), "", 15, 1, 9);
   ExpectRowsPainted(1, 25);
-  EXPECT_EQ(console::state.row, 10);
-  EXPECT_EQ(console::state.column, 1);
+  ExpectCursor(10, 1);
 }
 
 struct FrameCase {
@@ -142,8 +140,7 @@ TEST_P(FurnitureTest, DrawFrameCoversItsRowsAndColumnsOnly) {
         }
       }
     }
-    EXPECT_EQ(console::state.row, f.endRow);
-    EXPECT_EQ(console::state.column, f.endColumn);
+    ExpectCursor(f.endRow, f.endColumn);
     EXPECT_EQ(console::state.foreground, f.foreground);
     EXPECT_EQ(console::state.background, f.fillBackground);
   }
@@ -174,8 +171,7 @@ TEST_P(FurnitureTest, SectionBannerShowsVersionAndTitleInABlueBox) {
   ExpectPainted(2, 68);
   ExpectPainted(4, 11);
 
-  EXPECT_EQ(console::state.row, 3);
-  EXPECT_EQ(console::state.column, 1);
+  ExpectCursor(3, 1);
   EXPECT_EQ(console::state.foreground, 15);
   EXPECT_EQ(console::state.background, 1);
 }

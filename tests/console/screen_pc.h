@@ -88,6 +88,15 @@ class ScreenPcTest : public testing::TestWithParam<PcKind> {
     EXPECT_EQ(cell.character, Painted(row, column).character) << row << "," << column;
     EXPECT_EQ(cell.attribute, Painted(row, column).attribute) << row << "," << column;
   }
+  // The console's cursor, and on the fake also the cursor it shows.
+  void ExpectCursor(int row, int column) {
+    EXPECT_EQ(console::state.row, row);
+    EXPECT_EQ(console::state.column, column);
+    if (fake_) {
+      EXPECT_EQ(fake_->CursorRow(), row);
+      EXPECT_EQ(fake_->CursorColumn(), column);
+    }
+  }
   void ExpectRowsPainted(int firstRow, int lastRow) {
     for (int row = firstRow; row <= lastRow; ++row) {
       for (int column = 1; column <= platform::kScreenColumns; ++column) {
