@@ -126,6 +126,9 @@ class DiskImage:
             image.seek(first * SECTOR)
             image.write(data)
 
+    def mount_line(self) -> str:
+        return f'imgmount c "{self.path}" -t hdd -fs fat'
+
     def boot_sector(self) -> bytes:
         return self.read_sectors(PARTITION_START)
 
@@ -156,6 +159,37 @@ class DiskImage:
 
     def delete_file(self, dos_path: str) -> None:
         self._mtools('mdel', dos_to_mtools(dos_path))
+
+
+class FolderDrive:
+    """Drive C: as a host folder (DOSBox "mount"): a PC without a hard disk."""
+
+    def __init__(self, path: Path):
+        self.path = Path(path)
+        self.path.mkdir(parents=True, exist_ok=True)
+
+    def _host(self, dos_path: str) -> Path:
+        assert dos_path[:2].upper() == 'C:', dos_path
+        return self.path.joinpath(*[part for part in dos_path[3:].split('\\') if part])
+
+    def mount_line(self) -> str:
+        return f'mount c "{self.path}"'
+
+    def make_directory(self, dos_path: str) -> None:
+        self._host(dos_path).mkdir(parents=True, exist_ok=True)
+
+    def write_file(self, dos_path: str, data: bytes) -> None:
+        self._host(dos_path).write_bytes(data)
+
+    def read_file(self, dos_path: str) -> bytes | None:
+        host = self._host(dos_path)
+        return host.read_bytes() if host.is_file() else None
+
+    def exists(self, dos_path: str) -> bool:
+        return self._host(dos_path).exists()
+
+    def delete_file(self, dos_path: str) -> None:
+        self._host(dos_path).unlink()
 
 
 @dataclasses.dataclass
@@ -194,7 +228,7 @@ def errorlevel_lines(target: str) -> list[str]:
     return lines
 
 
-def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
+def run_session(image: DiskImage | FolderDrive, work: Path, setup: list[str], command: str,
                 keys: str = '', timeout: float = 60, after: list[str] = (),
                 window: bool = False) -> SessionResult:
     """Runs one DOSBox session on image: the setup lines, the keys typed
@@ -211,7 +245,7 @@ def run_session(image: DiskImage, work: Path, setup: list[str], command: str,
     for name in ('STATUS.TXT', 'SCREEN.BIN', 'SENTINEL.TXT'):
         if image.exists(f'{OUT_DIR}\\{name}'):
             image.delete_file(f'{OUT_DIR}\\{name}')
-    script = ['@echo off', f'imgmount c "{image.path}" -t hdd -fs fat', 'c:', 'cls', *setup]
+    script = ['@echo off', image.mount_line(), 'c:', 'cls', *setup]
     if keys:
         script.append(f'{TOOLS_DIR}\\KEYSTUFF.COM {keys}')
     script += [command, *errorlevel_lines(status_file), f'{TOOLS_DIR}\\SCREEN.COM {screen_file}',
