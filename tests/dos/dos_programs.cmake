@@ -28,4 +28,5 @@ baitward_dos_assembly_program(dos_memory_bait MEMBAIT.COM programs/memory_bait.S
 baitward_dos_assembly_program(dos_tick_stamp TICKS.COM programs/tick_stamp.S)
 
 baitward_dos_program(dos_platform_probe PROBE.EXE EXE
-  programs/platform_probe.cpp programs/probe_timer_hook.S)
+  programs/platform_probe.cpp programs/probe_log.cpp programs/probe_time_checks.cpp
+  programs/probe_timer_hook.S)
