@@ -204,8 +204,7 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
 
     def test_bait_programs_get_at_least_560_kb_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-measure-') as work:
-            baits = {name: guard_disk.bait_program(n, size) for n, (name, size) in
-                     enumerate(zip(guard_disk.BAIT_NAMES, guard_disk.BAIT_SIZES), start=1)}
+            baits = guard_disk.shipped_baits()
             baits['BAIT5.COM'] = (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()
             image = guard_disk.guard_image(Path(work) / 'measure.img', baits)
             stamp = f'{dosbox_pc.TOOLS_DIR}\\TICKS.COM'

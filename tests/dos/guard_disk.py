@@ -17,15 +17,12 @@ HOME = 'C:\\GUARD'
 SHELL_DIR = 'C:\\DOS'
 EXIT_PROGRAM = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])  # mov ax, 4C00h; int 21h
 
-# The five bait programs: tiny real DOS programs of different sizes.
-BAIT_SIZES = (40, 64, 100, 256, 500)
 BAIT_NAMES = tuple(f'BAIT{n}.COM' for n in range(1, 6))
 
 
-def bait_program(number: int, size: int) -> bytes:
-    filler = f' bait program {number} of the BaitWard DOS tests '.encode('ascii')
-    body = EXIT_PROGRAM + (filler * (size // len(filler) + 1))
-    return body[:size - 1] + bytes([0x30 + number])
+def shipped_baits() -> dict[str, bytes]:
+    """The five bait programs the DOS build ships for C:\\GUARD."""
+    return {name: (BUILD / 'guard' / name).read_bytes() for name in BAIT_NAMES}
 
 
 def command_stand_in() -> bytes:
@@ -39,7 +36,8 @@ def settings_text(baits: list[tuple[str, int]], memory_kb: int = 640, top_drive:
 
 
 def guard_image(path: Path, baits: dict[str, bytes] | None = None) -> DiskImage:
-    """A fresh image with the guard installed and no fingerprint yet."""
+    """A fresh image with the guard installed and no fingerprint yet: the
+    shipped bait programs, or the given ones with settings naming them."""
     image = DiskImage(path)
     for directory in (HOME, SHELL_DIR, dosbox_pc.TOOLS_DIR):
         image.make_directory(directory)
@@ -51,12 +49,14 @@ def guard_image(path: Path, baits: dict[str, bytes] | None = None) -> DiskImage:
                     'TICKS.COM'):
         image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
     if baits is None:
-        baits = {name: bait_program(n, size)
-                 for n, (name, size) in enumerate(zip(BAIT_NAMES, BAIT_SIZES), start=1)}
+        # The set the DOS build ships for C:\\GUARD, with its FILELIST.INI.
+        baits = shipped_baits()
+        settings = (BUILD / 'guard' / 'FILELIST.INI').read_bytes()
+    else:
+        settings = settings_text([(name, len(data)) for name, data in baits.items()])
     for name, data in baits.items():
         image.write_file(f'{HOME}\\{name}', data)
-    image.write_file(f'{HOME}\\FILELIST.INI',
-                     settings_text([(name, len(data)) for name, data in baits.items()]))
+    image.write_file(f'{HOME}\\FILELIST.INI', settings)
     return image
 
 
