@@ -52,6 +52,7 @@ class Scenario:
     status: int
     # (row, text centred on it, attribute of its cells) on the last screen
     rows: tuple[tuple[int, str, int], ...]
+    cursor: tuple[int, int] = (13, 1)  # where the run leaves it: below an alert box
     fingerprinted: bool = True  # starts from the image that /CREATE left
     change: Callable[[DiskImage], None] | None = None
     setup: tuple[str, ...] = ()  # DOS lines run before the guard
@@ -63,10 +64,11 @@ class Scenario:
 
 
 SCENARIOS = (
-    Scenario('create', 0, ((11, '! Created Fingerprint Files !', 0x1F),),
+    Scenario('create', 0, ((11, '! Created Fingerprint Files !', 0x1F),), cursor=(12, 1),
              fingerprinted=False, command='BAITWARD /CREATE'),
     Scenario('all_clear', 0, ((2, 'AFTER EXPOSURE', 0x1F),
-                              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN))),
+                              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
+             cursor=(16, 1)),
     Scenario('boot_sector_changed', 3,
              ((5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
               (6, f'PARTITION TABLE             OK {CHECK}', WHITE_ON_BLACK),
@@ -101,18 +103,18 @@ SCENARIOS = (
     # Standard input from NUL: the report does not wait for a key.
     Scenario('broken_settings', 255,
              ((2, 'Input past end of file in module BAITWARD at address', 0x07),),
-             fingerprinted=False, change=break_settings, command='BAITWARD <NUL'),
+             cursor=(3, 1), fingerprinted=False, change=break_settings, command='BAITWARD <NUL'),
     # On the console the report waits for a key after throwing away the keys
     # typed ahead: this one comes two seconds into the run.
     Scenario('broken_settings_on_console', 255,
              ((2, 'Input past end of file in module BAITWARD at address', 0x07),
               (4, 'Hit any key to return to system', 0x07)),
-             fingerprinted=False, change=break_settings,
+             cursor=(5, 1), fingerprinted=False, change=break_settings,
              setup=(f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 36 x',)),
     # No fingerprint at all: two warnings, each answered by a key typed ahead.
     Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
                               (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
-             fingerprinted=False, keys='xy'),
+             cursor=(16, 1), fingerprinted=False, keys='xy'),
 )
 
 
@@ -164,6 +166,7 @@ class GuardOnDosboxTest(unittest.TestCase):
                 self.assertTrue(result.finished, result.log)
                 self.assertIsNotNone(result.screen)
                 self.assertEqual(result.status, scenario.status, result.screen_text())
+                self.assertEqual(result.cursor, scenario.cursor)
                 for row, text, attribute in scenario.rows:
                     self.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
 

@@ -1,5 +1,6 @@
 """The same scenarios leave the same 80x25 cells, characters and attributes,
-on the DOS build in DOSBox as on the POSIX host: the POSIX side runs in a
+and the cursor in the same place, on the DOS build in DOSBox as on the POSIX
+host: the POSIX side runs in a
 copy of the demo PC under screen_capture, the DOS side on a DOSBox image
 with the guard installed under the same names and settings. Rows that the
 hosts' own programs write (none in these scenarios) would be left out."""
@@ -75,7 +76,7 @@ PAIRS = (
 )
 
 
-def capture_posix(pc: Path, switch: str, work: Path) -> tuple[bytes, int]:
+def capture_posix(pc: Path, switch: str, work: Path) -> tuple[bytes, int, tuple[int, int]]:
     screen = work / 'screen.bin'
     status = work / 'status.txt'
     command = [str(SCREEN_CAPTURE), '--cwd', str(pc / 'C' / 'GUARD'), '--env', f'DOSPC={pc}',
@@ -83,11 +84,12 @@ def capture_posix(pc: Path, switch: str, work: Path) -> tuple[bytes, int]:
                './BAITWARD.EXE']
     subprocess.run(command + ([switch] if switch else []), check=True, capture_output=True)
     lines = status.read_text().splitlines()
-    assert lines[0].startswith('exit '), lines
-    return screen.read_bytes(), int(lines[0].split()[1])
+    assert lines[0].startswith('exit ') and lines[1].startswith('cursor '), lines
+    row, column = lines[1].split()[1:3]
+    return screen.read_bytes(), int(lines[0].split()[1]), (int(row), int(column))
 
 
-def run_posix(pair: Pair, root: Path) -> tuple[bytes, int]:
+def run_posix(pair: Pair, root: Path) -> tuple[bytes, int, tuple[int, int]]:
     work = root / f'posix-{pair.name}'
     work.mkdir()
     pc = work / 'demo-pc'
@@ -99,7 +101,7 @@ def run_posix(pair: Pair, root: Path) -> tuple[bytes, int]:
     return capture_posix(pc, pair.switch, work)
 
 
-def run_dos(pair: Pair, root: Path) -> tuple[bytes | None, int | None]:
+def run_dos(pair: Pair, root: Path) -> tuple[bytes | None, int | None, tuple[int, int] | None]:
     image = guard_disk.guard_image(root / f'dos-{pair.name}.img')
     setup = guard_disk.session_setup()
     if pair.created:
@@ -114,7 +116,7 @@ def run_dos(pair: Pair, root: Path) -> tuple[bytes | None, int | None]:
                                    [*setup, *pair.dos_setup],
                                    f'BAITWARD {pair.switch}'.strip())
     assert result.finished, result.log
-    return result.screen, result.status
+    return result.screen, result.status, result.cursor
 
 
 class SameScreensOnBothHostsTest(unittest.TestCase):
@@ -137,8 +139,11 @@ class SameScreensOnBothHostsTest(unittest.TestCase):
     def test_every_cell_is_the_same(self):
         for pair in PAIRS:
             with self.subTest(scenario=pair.name):
-                (posix_screen, posix_status), (dos_screen, dos_status) = self.screens[pair.name]
+                posix, dos = self.screens[pair.name]
+                (posix_screen, posix_status, posix_cursor) = posix
+                (dos_screen, dos_status, dos_cursor) = dos
                 self.assertEqual((posix_status, dos_status), (pair.status, pair.status))
+                self.assertEqual(posix_cursor, dos_cursor)
                 self.assertIsNotNone(dos_screen)
                 self.assertNotEqual(posix_screen, b' \x07' * 2000, 'the POSIX screen is empty')
                 different = [row for row in range(25)

@@ -197,6 +197,7 @@ class SessionResult:
     finished: bool          # the sentinel was written: the script ran to its end
     status: int | None      # the exit status of the program under test
     screen: bytes | None    # 4,000 bytes of video memory after it ended
+    cursor: tuple[int, int] | None  # row and column, from 1, where it left the cursor
     seconds: float          # wall time of the whole DOSBox session
     log: str                # DOSBox's own output, for failure messages
 
@@ -277,7 +278,8 @@ def run_session(image: DiskImage | FolderDrive, work: Path, setup: list[str], co
     finished = image.read_file(sentinel) is not None
     status_text = (image.read_file(status_file) or b'').decode('latin-1').split()
     status = int(status_text[0]) if len(status_text) == 1 else None
-    screen = image.read_file(screen_file)
-    if screen is not None and len(screen) != SCREEN_BYTES:
-        screen = None
-    return SessionResult(finished, status, screen, seconds, log)
+    dump = image.read_file(screen_file)
+    screen, cursor = None, None
+    if dump is not None and len(dump) == SCREEN_BYTES + 2:
+        screen, cursor = dump[:SCREEN_BYTES], (dump[SCREEN_BYTES] + 1, dump[SCREEN_BYTES + 1] + 1)
+    return SessionResult(finished, status, screen, cursor, seconds, log)

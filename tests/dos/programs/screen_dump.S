@@ -1,6 +1,7 @@
 // SCREEN.COM name: writes the 80x25 text screen as it stands, the 4,000
-// bytes of video memory at B800:0000 (character, attribute), to the file
-// named in the command tail. Exit status 1 when the file cannot be written.
+// bytes of video memory at B800:0000 (character, attribute), then the
+// cursor's row and column on page 0 (interrupt 10h, AH=03h; from 0), to the
+// file named in the command tail. Exit status 1 when it cannot be written.
 
   .code16
   .text
@@ -34,6 +35,18 @@ _start:
   int $0x21
   popw %ds
   jc 9f
+  pushw %bx
+  movb $0x03, %ah
+  xorb %bh, %bh
+  int $0x10
+  popw %bx
+  movb %dh, cursor
+  movb %dl, cursor + 1
+  movb $0x40, %ah
+  movw $2, %cx
+  movw $cursor, %dx
+  int $0x21
+  jc 9f
   movb $0x3E, %ah
   int $0x21
   movw $0x4C00, %ax
@@ -41,3 +54,5 @@ _start:
 9:
   movw $0x4C01, %ax
   int $0x21
+cursor:
+  .word 0
