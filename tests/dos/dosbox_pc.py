@@ -63,6 +63,15 @@ def master_boot_code() -> bytes:
     return code + message
 
 
+def mkfs_fat() -> str:
+    """mkfs.fat of dosfstools, which lives in /usr/sbin, off many users' PATH."""
+    for name in ('mkfs.fat', '/usr/sbin/mkfs.fat', '/sbin/mkfs.fat'):
+        found = shutil.which(name)
+        if found:
+            return found
+    raise FileNotFoundError('mkfs.fat (dosfstools) is not installed')
+
+
 def chs(lba: int) -> bytes:
     cylinder = lba // (HEADS * SECTORS_PER_TRACK)
     head = (lba // SECTORS_PER_TRACK) % HEADS
@@ -96,7 +105,7 @@ class DiskImage:
         total = cylinders * CYLINDER_BYTES // SECTOR
         with open(self.path, 'wb') as image:
             image.truncate(cylinders * CYLINDER_BYTES)
-        subprocess.run(['mkfs.fat', '-F', '16', f'--offset={PARTITION_START}', '-h', '63',
+        subprocess.run([mkfs_fat(), '-F', '16', f'--offset={PARTITION_START}', '-h', '63',
                         '-g', f'{HEADS}/{SECTORS_PER_TRACK}', '-n', 'BAITWARD',
                         str(self.path), str((total - PARTITION_START) // 2)],
                        check=True, capture_output=True)
