@@ -12,7 +12,9 @@ struct Heap::FreeBlock {
 namespace {
 
 constexpr std::size_t kHeader = sizeof(std::size_t);
-constexpr std::size_t kAlignment = 4;
+// Blocks sit where a header can be read: 4 bytes on DOS, 8 on a 64-bit host.
+constexpr std::size_t kAlignment = alignof(std::size_t) > alignof(void*) ? alignof(std::size_t)
+                                                                         : alignof(void*);
 constexpr std::size_t kSmallest = sizeof(std::size_t) + sizeof(void*);
 
 std::size_t BlockSizeFor(std::size_t size) {

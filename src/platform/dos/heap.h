@@ -13,7 +13,7 @@ class Heap {
  public:
   // Starts over with the memory from begin to limit, all of it free.
   void Reset(char* begin, char* limit);
-  // A block of at least size bytes, 4-byte aligned; nullptr when none fits.
+  // A block of at least size bytes, aligned for a pointer; nullptr when none fits.
   void* Allocate(std::size_t size);
   // Gives back a block from Allocate; nullptr is ignored.
   void Free(void* block);
