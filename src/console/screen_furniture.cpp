@@ -70,6 +70,13 @@ void CentreLine(platform::Services& pc, std::string_view text, std::int16_t fore
   WriteLine(pc, text);
 }
 
+void CentreLines(platform::Services& pc, std::span<const ScreenLine> lines,
+                 std::int16_t background) {
+  for (const ScreenLine& line : lines) {
+    CentreLine(pc, line.text, line.foreground, background, line.row);
+  }
+}
+
 void SectionBanner(platform::Services& pc, std::string_view title) {
   DrawFrame(pc, 15, 1, 1, 11, 55, 3, 1);
   CentreLine(pc, driver::versionText, 11, 1, 1);

@@ -3,7 +3,9 @@
 // The pieces every screen is built from: the double-lined frame, the centred
 // line and the section banner.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -23,6 +25,17 @@ void CentreLine(platform::Services& pc, std::string_view text, std::int16_t fore
 
 // The blue box over rows 1 to 3 with the version text and a title.
 void SectionBanner(platform::Services& pc, std::string_view title);
+
+// One line of a fixed screen: its row, its foreground and its text.
+struct ScreenLine {
+  std::int16_t row;
+  std::int16_t foreground;
+  std::string_view text;
+};
+
+// CentreLine of each line, in order, on the one background.
+void CentreLines(platform::Services& pc, std::span<const ScreenLine> lines,
+                 std::int16_t background);
 
 // The column CentreLine starts a text of that length in.
 std::int16_t CentreColumn(std::size_t length);

@@ -16,13 +16,7 @@ namespace {
 constexpr std::string_view kCreditText = " (c) BaitWard Team ";
 static_assert(kCreditText.size() == 19);
 
-struct HelpLine {
-  std::int16_t row;
-  std::int16_t foreground;
-  std::string_view text;
-};
-
-constexpr HelpLine kHelpLines[] = {
+constexpr console::ScreenLine kHelpLines[] = {
     {5, 15, "Watches boot sectors, programs and bait files for resident viruses"},
     {7, 7, "The correct syntax is:"},
     {9, 7, "BAITWARD /NOEXP    Do NOT Expose BAIT Files (ie, Don't RUN Them)"},
@@ -43,9 +37,7 @@ void ShowHelpScreen(platform::Services& pc) {
   versionLine += kCreditText;
   versionLine += dateText;
   console::CentreLine(pc, versionLine, 15, kBlue, 3);
-  for (const HelpLine& line : kHelpLines) {
-    console::CentreLine(pc, line.text, line.foreground, kBlue, line.row);
-  }
+  console::CentreLines(pc, kHelpLines, kBlue);
 }
 
 }  // namespace driver

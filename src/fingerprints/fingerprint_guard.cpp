@@ -34,13 +34,7 @@ constexpr std::array<GuardedFile, 5> kOtherFiles{{
     {kOwnFingerprint, "Making Image Of BAITWARD.EXE", "CH"},
 }};
 
-struct WarningLine {
-  std::int16_t row;
-  std::int16_t foreground;
-  std::string_view text;
-};
-
-constexpr std::array<WarningLine, 6> kWarningLines{{
+constexpr std::array<console::ScreenLine, 6> kWarningLines{{
     {3, 31, "!!! WARNING !!!"},
     {5, 15, "One or more of the Fingerprint files are missing."},
     {7, 15, "This could be caused by one or more of the reasons below:"},
@@ -96,9 +90,7 @@ void ShowMissingWarning(platform::Services& pc) {
   }
   console::DrawFrame(pc, 15, kWarningBackground, 1, 5, 70, 15, kWarningBackground);
   console::CentreLine(pc, driver::versionText, 11, kWarningBackground, 1);
-  for (const WarningLine& line : kWarningLines) {
-    console::CentreLine(pc, line.text, line.foreground, kWarningBackground, line.row);
-  }
+  console::CentreLines(pc, kWarningLines, kWarningBackground);
 
   // Any key will do; it is taken and not looked at. A tick's wait between
   // polls keeps the wait from spinning, and a key pressed meanwhile ends it.
