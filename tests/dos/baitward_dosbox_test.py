@@ -131,6 +131,15 @@ def row_holds(result: SessionResult, row: int, text: str, attribute: int) -> str
     return f'row {row}: {result.row_text(row)!r}, attributes {sorted(set(cells[1::2]))}'
 
 
+def assert_ended_as(test: unittest.TestCase, scenario: Scenario, result: SessionResult) -> None:
+    test.assertTrue(result.finished, result.log)
+    test.assertIsNotNone(result.screen)
+    test.assertEqual(result.status, scenario.status, result.screen_text())
+    test.assertEqual(result.cursor, scenario.cursor)
+    for row, text, attribute in scenario.rows:
+        test.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
+
+
 class GuardOnDosboxTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -162,13 +171,7 @@ class GuardOnDosboxTest(unittest.TestCase):
     def test_status_and_last_screen(self):
         for scenario in SCENARIOS:
             with self.subTest(scenario=scenario.name):
-                _, result = self.results[scenario.name]
-                self.assertTrue(result.finished, result.log)
-                self.assertIsNotNone(result.screen)
-                self.assertEqual(result.status, scenario.status, result.screen_text())
-                self.assertEqual(result.cursor, scenario.cursor)
-                for row, text, attribute in scenario.rows:
-                    self.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
+                assert_ended_as(self, scenario, self.results[scenario.name][1])
 
     def test_create_writes_the_bytes_of_the_disk(self):
         for name in ('create', 'first_run'):
@@ -197,6 +200,83 @@ class GuardOnDosboxTest(unittest.TestCase):
                 self.assertEqual(image.read_file(f'{HOME}\\{bait}'), before + INFECTION_MARKER)
         self.assertEqual(image.read_file(f'{HOME}\\GETPART.EXE'),
                          self.fresh.read_file(f'{HOME}\\GETPART.EXE'))
+
+
+def large_bait(size: int, number: int) -> bytes:
+    """A bait program of size bytes: it ends at once; the rest is a pattern
+    that differs from byte to byte, so that head and tail are its own."""
+    body = bytes((number * 7 + i * 31) & 0xFF for i in range(size - len(guard_disk.EXIT_PROGRAM)))
+    return guard_disk.EXIT_PROGRAM + body
+
+
+class LargeBaitFilesOnDosboxTest(unittest.TestCase):
+    """Bait files as large as a whole-file read goes, 32,000 and 32,767
+    bytes, each read whole into one string: fingerprinted by /CREATE, all
+    clear when unchanged, caught when the last byte changes. The first bait
+    is the measuring one: the programs run still get their memory while the
+    checker holds large files."""
+
+    BAITS = {'BAIT2.COM': 2048, 'BAIT3.COM': 3500, 'BAIT4.COM': 32767, 'BAIT5.COM': 32000}
+    RUNS = (
+        Scenario('unchanged', 0, ((2, 'AFTER EXPOSURE', 0x1F),
+                                  (8, f'BAIT4.COM                 OK {CHECK}', WHITE_ON_BLACK),
+                                  (9, f'BAIT5.COM                 OK {CHECK}', WHITE_ON_BLACK),
+                                  (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
+                 cursor=(16, 1)),
+        Scenario('last_byte_changed', 5,
+                 ((2, 'BEFORE EXPOSURE', 0x1F),
+                  (8, f'BAIT4.COM                 OK {CHECK}', WHITE_ON_BLACK),
+                  (9, '! ERROR BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+                  (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+                 change=change_file(f'{HOME}\\BAIT5.COM', -1)),
+    )
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix='baitward-large-')
+        root = Path(cls.work.name)
+        baits = {'BAIT1.COM': (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()}
+        baits.update({name: large_bait(size, int(name[4])) for name, size in cls.BAITS.items()})
+        cls.baits = baits
+        cls.created = guard_disk.guard_image(root / 'create.img', baits)
+        cls.create = dosbox_pc.run_session(cls.created, root / 'create', guard_disk.session_setup(),
+                                           'BAITWARD /CREATE')
+        cls.results: dict[str, tuple[DiskImage, SessionResult]] = {}
+
+        def run(scenario: Scenario):
+            image = DiskImage.copy_of(cls.created, root / f'{scenario.name}.img')
+            if scenario.change:
+                scenario.change(image)
+            cls.results[scenario.name] = (image, dosbox_pc.run_session(
+                image, root / scenario.name, guard_disk.session_setup(), scenario.command))
+
+        with concurrent.futures.ThreadPoolExecutor(len(cls.RUNS)) as pool:
+            list(pool.map(run, cls.RUNS))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_create_fingerprints_the_large_files(self):
+        create = next(scenario for scenario in SCENARIOS if scenario.name == 'create')
+        assert_ended_as(self, create, self.create)
+        files = [self.baits[name] for name in guard_disk.BAIT_NAMES]
+        self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK1.CHK'),
+                         b''.join(bait[:32] for bait in files))
+        self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK2.CHK'),
+                         b''.join(bait[-32:] for bait in files))
+
+    def test_runs_after_create(self):
+        for scenario in self.RUNS:
+            with self.subTest(scenario=scenario.name):
+                assert_ended_as(self, scenario, self.results[scenario.name][1])
+
+    def test_programs_run_get_at_least_560_kb(self):
+        image, _ = self.results['unchanged']
+        free = image.read_file('C:\\FREEMEM.BIN')
+        self.assertIsNotNone(free, 'the measuring bait program did not run')
+        given, _ = struct.unpack('<HH', free)
+        self.assertGreaterEqual(given * 16, 560 * 1024)
 
 
 class MeasurementsOnDosboxTest(unittest.TestCase):

@@ -7,8 +7,10 @@
 #include "platform/dos/interrupts.h"
 
 // The stack pointer around interrupt 25h, which leaves the flags on the stack
-// and may change any general register.
-__attribute__((used)) static std::uint32_t absoluteReadStack asm("absoluteReadStack");
+// and may change any general register; kept in the code segment, reached
+// through CS.
+__attribute__((used, section(".code_data.absoluteReadStack"))) static std::uint32_t
+    absoluteReadStack asm("absoluteReadStack");
 
 namespace platform::dos {
 namespace {
@@ -124,7 +126,7 @@ DosResult<Outcome> ReadConfirmed(char* buffer, std::size_t count, ReadOnce read)
 // which the PC's DMA cannot cross.
 char* BounceBuffer() {
   static char area[2 * kSectorBytes];
-  const std::uint32_t physical = (static_cast<std::uint32_t>(ProgramSegment()) << 4) + Near(area);
+  const std::uint32_t physical = (static_cast<std::uint32_t>(DataSegment()) << 4) + Near(area);
   return (physical & 0xFFFF) + kSectorBytes > 0x10000 ? area + kSectorBytes : area;
 }
 
@@ -214,7 +216,7 @@ DosError DosServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first
     }
     if (error != 0) {
       // Drives over 32 MB take the packet form only.
-      AbsoluteReadPacket packet{first, count, Near(buffer), ProgramSegment()};
+      AbsoluteReadPacket packet{first, count, Near(buffer), DataSegment()};
       error = AbsoluteRead(drive, 0xFFFF, 0, &packet);
     }
     return error == 0 ? kNoError : DeviceError(error);

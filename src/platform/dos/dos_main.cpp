@@ -20,9 +20,11 @@ constexpr std::uint32_t kSegmentBytes = 0x10000;
 
 extern "C" [[noreturn]] void DosStart() {
   using namespace platform::dos;
-  const std::uint16_t segment = ProgramSegment();
-  const std::uint32_t given = static_cast<std::uint32_t>(FarWord(segment, kMemoryEnd) - segment)
-                              << 4;
+  // The free store ends where the memory DOS gave ends, or with the data
+  // segment.
+  const std::uint16_t data = DataSegment();
+  const std::uint32_t given =
+      static_cast<std::uint32_t>(FarWord(ProgramSegment(), kMemoryEnd) - data) << 4;
   const std::uint32_t limit = given < kSegmentBytes ? given : kSegmentBytes;
   freeStore.Reset(__heap_start, reinterpret_cast<char*>(static_cast<std::uintptr_t>(limit)));
 

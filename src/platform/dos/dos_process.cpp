@@ -33,35 +33,67 @@ struct ExecuteBlock {
   std::uint16_t secondFcbSegment;
 } __attribute__((packed));
 
-// Resizes the program's memory block (AH=4Ah, ES = the PSP).
+// Resizes the program's memory block (AH=4Ah) to paragraphs from the PSP.
+// ES must name the block, and ES is the data segment everywhere else.
 Registers ResizeBlock(std::uint16_t paragraphs) {
-  return Dos(0x4A00, paragraphs);
+  Registers registers;
+  registers.ax = 0x4A00;
+  registers.bx = paragraphs;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%es\n\t"
+      "movw %w[block], %%es\n\t"
+      "int $0x21\n\t"
+      "popw %%es\n\t"
+      "popl %%ebp"
+      : "+a"(registers.ax), "+b"(registers.bx), "=@ccc"(registers.carry)
+      : [block] "d"(ProgramSegment())
+      : "memory");
+  return registers;
+}
+
+// The paragraphs from the PSP to the data segment: the PSP and the code.
+std::uint16_t CodeParagraphs() {
+  return static_cast<std::uint16_t>(DataSegment() - ProgramSegment());
 }
 
 // Gives DOS every paragraph above the top of the free store.
 void ShrinkToFreeStore() {
   const auto top = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(freeStore.Top()));
-  ResizeBlock(static_cast<std::uint16_t>((top + 15) >> 4));
+  ResizeBlock(static_cast<std::uint16_t>(CodeParagraphs() + ((top + 15) >> 4)));
 }
 
-// Takes back the whole segment, or as much of it as a program that stayed
-// resident left; the free store may grow up to that.
+// Takes back the whole data segment, or as much of it as a program that
+// stayed resident left; the free store may grow up to that.
 void RegrowToSegment() {
   std::uint16_t paragraphs = kSegmentParagraphs;
-  const Registers registers = ResizeBlock(paragraphs);
+  const Registers registers = ResizeBlock(CodeParagraphs() + paragraphs);
   if (registers.carry) {
-    paragraphs = registers.bx;
-    ResizeBlock(paragraphs);
+    paragraphs = static_cast<std::uint16_t>(registers.bx - CodeParagraphs());
+    ResizeBlock(registers.bx);
   }
   freeStore.SetLimit(reinterpret_cast<char*>(static_cast<std::uintptr_t>(paragraphs) << 4));
+}
+
+// Set interrupt vector (AH=25h): DS:DX is the handler, in the code segment.
+void SetHandler(std::uint8_t number, void (*handler)()) {
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%cs\n\t"
+      "popw %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      :
+      : "a"(static_cast<std::uint16_t>(0x2500 | number)),
+        "d"(Near(reinterpret_cast<void*>(handler)))
+      : "memory");
 }
 
 }  // namespace
 
 DosServices::DosServices() {
-  // Set interrupt vector (AH=25h) for Ctrl-C (23h) and critical errors (24h).
-  Dos(0x2523, 0, 0, Near(reinterpret_cast<void*>(&IgnoreControlC)));
-  Dos(0x2524, 0, 0, Near(reinterpret_cast<void*>(&FailCriticalError)));
+  SetHandler(0x23, &IgnoreControlC);
+  SetHandler(0x24, &FailCriticalError);
   // IOCTL get device information (AX=4400h): bit 7 a device, bit 0 the
   // console input, bit 1 the console output.
   const Registers input = Dos(0x4400, 0);
@@ -89,7 +121,7 @@ DosResult<std::uint8_t> DosServices::Execute(std::string_view program, std::stri
   // An unnamed file control block for both of the child's FCB fields.
   static constexpr char kBlankFcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-  const std::uint16_t segment = ProgramSegment();
+  const std::uint16_t segment = DataSegment();
   ExecuteBlock block{0,       Near(tailField), segment, Near(kBlankFcb),
                      segment, Near(kBlankFcb), segment};
 

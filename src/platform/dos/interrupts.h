@@ -1,8 +1,9 @@
 #pragma once
 
-// Software interrupts and far memory for the 16-bit build. The program lives
-// in one 64 KB segment (CS = DS = ES = SS = the PSP), so a near pointer is an
-// offset in it; other memory is reached through FS.
+// Software interrupts and far memory for the 16-bit build. The program's code
+// lives in the PSP's segment (CS) and its data, stack and free store in a
+// data segment of their own (DS = ES = SS), so a near pointer is an offset
+// in the data segment; other memory is reached through FS.
 
 #include <cstdint>
 
@@ -56,10 +57,18 @@ inline std::uint16_t Near(const void* pointer) {
   return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-// The program's own segment: its PSP.
+// The program's own segment: its PSP, which is also its code segment.
 inline std::uint16_t ProgramSegment() {
   std::uint16_t segment;
   asm("movw %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+// The segment near pointers are offsets in: DS, for DOS calls that take a
+// segment apart from the offset.
+inline std::uint16_t DataSegment() {
+  std::uint16_t segment;
+  asm("movw %%ds, %0" : "=r"(segment));
   return segment;
 }
 

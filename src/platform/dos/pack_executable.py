@@ -79,13 +79,17 @@ def decompress(packed: bytes) -> bytes:
     return bytes(out)
 
 
-def mz_header(load_bytes: int, entry: int) -> bytes:
+def mz_header(load_bytes: int, image_bytes: int, entry: int) -> bytes:
     """No relocations; CS = SS = the PSP (FFF0h paragraphs before the load
-    module), SP FFFEh; the minimum allocation makes up the 64 KB segment."""
+    module), SP FFFEh. The minimum allocation, counted from the PSP, holds
+    the unpacked image and a whole 64 KB data segment above it (the data
+    segment starts inside the image, so this is a little more than the
+    program keeps), and never less than the 64 KB the stub unpacks in."""
     file_bytes = 32 + load_bytes
     load_paragraphs = (load_bytes + 15) // 16
+    needed = max(0x1000, (0x100 + image_bytes + 15) // 16 + 0x1000)
     return struct.pack('<2sHHHHHHHHHHHHHI', b'MZ', file_bytes % 512, (file_bytes + 511) // 512,
-                       0, 2, 0x1000 - 0x10 - load_paragraphs, 0xFFFF, 0xFFF0, 0xFFFE, 0,
+                       0, 2, needed - 0x10 - load_paragraphs, 0xFFFF, 0xFFF0, 0xFFFE, 0,
                        entry, 0xFFF0, 0x1C, 0, 0)
 
 
@@ -98,11 +102,11 @@ def main() -> int:
         sys.exit('pack_executable: packed image does not unpack to the original')
     # The packed copy must lie wholly above the unpacked image.
     if 0x100 + len(image) > SEGMENT_TOP - len(packed) - len(stub):
-        sys.exit('pack_executable: the program does not fit its 64 KB segment once unpacked')
+        sys.exit('pack_executable: the packed and the unpacked image do not fit 64 KB together')
     stub[-2:] = struct.pack('<H', len(packed))
     body = packed + bytes(stub)
     with open(output_path, 'wb') as out:
-        out.write(mz_header(len(body), 0x100 + len(packed)))
+        out.write(mz_header(len(body), len(image), 0x100 + len(packed)))
         out.write(body)
     print(f'{output_path}: {len(image)} bytes unpacked, {32 + len(body)} bytes packed')
     return 0

@@ -6,7 +6,7 @@
 // Returns AX in the low word and 1 in the high word when DOS set carry. A
 // child may leave any register changed, the upper halves and ESP included,
 // so everything is saved and the stack is found again through variables
-// addressed relative to CS.
+// addressed relative to CS, which lie in the code segment.
 
   .code16
   .section .text.ExecuteProgram, "ax"
@@ -45,7 +45,7 @@ ExecuteProgram:
   movw %cs:executeAx, %ax
   retl
 
-  .section .data.ExecuteProgram, "aw"
+  .section .code_data.ExecuteProgram, "aw"
   .balign 4
 savedStackPointer:
   .long 0

@@ -1,7 +1,8 @@
 // The first instructions of a program of the 16-bit build, at offset 100h of
-// its segment, for a .COM image and for the MZ header alike: one segment for
-// code, data and stack, .bss zeroed (the image does not hold it), the memory
-// block cut to that segment, the constructors run, then DosStart.
+// the PSP's segment, for a .COM image and for the MZ header alike: CS stays
+// the PSP; DS, ES and SS become the data segment after the code; the memory
+// block is cut to the code and a whole 64 KB data segment; .bss is zeroed
+// (the image does not hold it), the constructors run, then DosStart.
 
   .code16
   .section .startup, "ax"
@@ -9,22 +10,27 @@
 _start:
   cli
   movw %cs, %ax
+  addw $__data_paragraphs, %ax
   movw %ax, %ds
-  movw %ax, %es
   movw %ax, %ss
   movl $__stack_top, %esp
   sti
   cld
+  movw %ax, %cs:programDataSegment
+  // Resize the memory block (AH=4Ah, ES = the PSP), so that programs can be
+  // started.
+  pushw %cs
+  popw %es
+  movw $0x4a00, %ax
+  movw $(__data_paragraphs + 0x1000), %bx
+  int $0x21
+  pushw %ds
+  popw %es
   movw $__bss_start, %di
   movw $__bss_end, %cx
   subw %di, %cx
   xorb %al, %al
   rep stosb
-  // Resize the memory block (AH=4Ah, ES = the PSP) to the 64 KB segment,
-  // so that programs can be started.
-  movw $0x4a00, %ax
-  movw $0x1000, %bx
-  int $0x21
   xorl %eax, %eax
   xorl %ebx, %ebx
   xorl %ecx, %ecx
@@ -43,5 +49,13 @@ _start:
   calll DosStart
 3:
   jmp 3b
+
+  // The data segment, for interrupt handlers: they are entered with the
+  // interrupted code's DS and find only CS as it is.
+  .section .code_data.programDataSegment, "aw"
+  .globl programDataSegment
+  .balign 2
+programDataSegment:
+  .word 0
 
   .section .note.GNU-stack, "", @progbits

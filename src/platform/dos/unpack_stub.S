@@ -1,6 +1,6 @@
 // The first code of a packed .EXE: the image DOS loaded at offset 100h is
 // the packed program followed by this stub. The stub moves both to the top
-// of the 64 KB segment, unpacks the program to offset 100h from there and
+// of the PSP's 64 KB segment, unpacks the program to offset 100h from there and
 // jumps to it. It runs wherever it stands, so it addresses nothing but
 // relative to itself.
 //
