@@ -121,6 +121,7 @@ def main():
     os.makedirs(dos)
 
     shutil.copyfile(os.path.join(here, "PC.INI"), os.path.join(staging, "PC.INI"))
+    copy_program(os.path.join(here, "AUTOEXEC.SH"), os.path.join(staging, "AUTOEXEC.SH"))
     make_disk(os.path.join(staging, "hd0.disk"), args.mkfs)
     for name in BAIT_NAMES:
         copy_program(os.path.join(here, "baits", name), os.path.join(guard, name))
