@@ -1,7 +1,12 @@
 #include "platform/posix/pc_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <string>
+
+#include "program_test_support.h"
 #include "support/temp_pc.h"
 
 namespace {
@@ -78,6 +83,77 @@ TEST(ReadPcConfig, NamesWhatIsWrong) {
 TEST(ReadPcConfig, AMissingPcIniIsAnError) {
   PcConfigResult read = ReadPcConfig("/nonexistent-pc-folder");
   EXPECT_EQ(read.error, "cannot open /nonexistent-pc-folder/PC.INI");
+}
+
+// Comment lines filling size bytes exactly, each with its line end.
+std::string CommentLines(std::size_t size) {
+  std::string text;
+  while (text.size() + 100 <= size) {
+    text += "; " + std::string(96, 'x') + "\r\n";
+  }
+  text += ";" + std::string(size - text.size() - 2, 'y') + "\n";
+  return text;
+}
+
+TEST(ParsePcConfig, RefusesWhatInihCannotReadWhole) {
+  const std::string longest(platform::posix::kPcIniMaximumLineLength - 4, 'L');
+  struct Case {
+    std::string name;
+    std::string ini;
+    std::string complaint;  // "" when the text is read
+  };
+  const Case kCases[] = {
+      {"largest text", CommentLines(platform::posix::kPcIniMaximumSize), ""},
+      {"one byte more", CommentLines(platform::posix::kPcIniMaximumSize + 1),
+       "/pc/PC.INI: longer than 65536 bytes"},
+      {"longest line", "[drives]\r\nC = " + longest + "\r\n", ""},
+      {"longest line without its end", "[drives]\nC = " + longest, ""},
+      {"one byte longer", "[drives]\nC = " + longest + "L\r\n",
+       "/pc/PC.INI: line 2 longer than 197 bytes"},
+      {"long line with no end", "[drives]\nC = C\n" + std::string(40000, 'D'),
+       "/pc/PC.INI: line 3 longer than 197 bytes"},
+      {"NUL byte", std::string("[drives]\nC = C\nD = D\0E\n", 23),
+       "/pc/PC.INI: NUL byte in line 3"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PcConfigResult parsed = platform::posix::ParsePcConfig("/pc/", c.ini);
+    EXPECT_EQ(parsed.error, c.complaint);
+  }
+  // A line as long as inih reads is taken whole, not split into two.
+  PcConfigResult parsed = platform::posix::ParsePcConfig("/pc", "[drives]\nC = " + longest + "\n");
+  EXPECT_EQ(parsed.config.driveFolders[2], "/pc/" + longest);
+}
+
+TEST(ReadPcConfig, EndsAtTheSizeLimitWhateverThePcIniIs) {
+  testsupport::TempPc endless;
+  ASSERT_EQ(unlink(endless.HostPath("PC.INI").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", endless.HostPath("PC.INI").c_str()), 0);
+  EXPECT_EQ(ReadPcConfig(endless.Root()).error,
+            endless.HostPath("PC.INI") + ": longer than 65536 bytes");
+
+  // Four gigabytes of holes, read no further than the limit.
+  testsupport::TempPc huge;
+  ASSERT_EQ(truncate(huge.HostPath("PC.INI").c_str(), 4LL << 30), 0);
+  EXPECT_EQ(ReadPcConfig(huge.Root()).error, huge.HostPath("PC.INI") + ": longer than 65536 bytes");
+
+  testsupport::TempPc folder;
+  ASSERT_EQ(unlink(folder.HostPath("PC.INI").c_str()), 0);
+  ASSERT_EQ(mkdir(folder.HostPath("PC.INI").c_str(), 0755), 0);
+  EXPECT_EQ(ReadPcConfig(folder.Root()).error, "cannot read " + folder.HostPath("PC.INI"));
+}
+
+TEST(ReadPcConfig, AProgramOnAnEndlessPcIniStopsWithTheReason) {
+  testsupport::TempPc pc;
+  ASSERT_EQ(unlink(pc.HostPath("PC.INI").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", pc.HostPath("PC.INI").c_str()), 0);
+  const platformtest::Finished run =
+      platformtest::RunProgram(PLATFORM_PROBE_PATH, {}, pc.HostPath("C"), pc.Root());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.errors.find(": the PC in DOSPC cannot be used: " + pc.HostPath("PC.INI") +
+                            ": longer than 65536 bytes\n"),
+            std::string::npos)
+      << run.errors;
 }
 
 TEST(DefaultPcConfig, IsTheMachineItself) {

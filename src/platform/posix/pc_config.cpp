@@ -1,13 +1,19 @@
 #include "platform/posix/pc_config.h"
 
+#include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform::posix {
 namespace {
+
+// inih's line buffer holds the line, its CR LF and a NUL.
+static_assert(kPcIniMaximumLineLength + 3 <= INI_MAX_LINE);
 
 std::string HostPathIn(std::string_view root, std::string_view path) {
   if (!path.empty() && path.front() == '/') {
@@ -124,28 +130,101 @@ int HandleEntry(void* user, const char* section, const char* name, const char* v
   return 1;
 }
 
+std::string RootWithoutSlash(std::string_view root) {
+  std::string text(root);
+  while (text.size() > 1 && text.back() == '/') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// What inih cannot be trusted with: a NUL ends its text early, and a line
+// longer than its buffer is read as several lines. "" when there is neither.
+std::string TextFault(std::string_view text) {
+  if (text.size() > kPcIniMaximumSize) {
+    return "longer than " + std::to_string(kPcIniMaximumSize) + " bytes";
+  }
+  std::size_t lineNumber = 1;
+  for (std::size_t start = 0; start < text.size(); ++lineNumber) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(start, next - start);
+    if (!line.empty() && line.back() == '\n') {
+      line.remove_suffix(1);
+    }
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (line.find('\0') != std::string_view::npos) {
+      return "NUL byte in line " + std::to_string(lineNumber);
+    }
+    if (line.size() > kPcIniMaximumLineLength) {
+      return "line " + std::to_string(lineNumber) + " longer than " +
+             std::to_string(kPcIniMaximumLineLength) + " bytes";
+    }
+    start = next;
+  }
+  return {};
+}
+
+// Reads at most limit bytes of a host file into bytes; the reason when it
+// cannot be opened or read, "" otherwise.
+std::string ReadAtMost(const std::string& hostPath, std::size_t limit, std::string& bytes) {
+  const int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    return "cannot open ";
+  }
+  bytes.assign(limit, '\0');
+  std::size_t size = 0;
+  while (size < limit) {
+    const ssize_t got = read(descriptor, bytes.data() + size, limit - size);
+    if (got > 0) {
+      size += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      close(descriptor);
+      return "cannot read ";
+    }
+  }
+  close(descriptor);
+  bytes.resize(size);
+  return {};
+}
+
 }  // namespace
 
-PcConfigResult ReadPcConfig(std::string_view root) {
+PcConfigResult ParsePcConfig(std::string_view root, std::string_view text) {
   Reader reader;
-  std::string rootText(root);
-  while (rootText.size() > 1 && rootText.back() == '/') {
-    rootText.pop_back();
-  }
+  const std::string rootText = RootWithoutSlash(root);
   reader.root = rootText;
   reader.config.root = rootText;
-  std::string iniPath = HostPathIn(rootText, kPcIniName);
-  int status = ini_parse(iniPath.c_str(), HandleEntry, &reader);
+  const std::string iniPath = HostPathIn(rootText, kPcIniName);
   PcConfigResult result;
-  if (status == -1) {
-    result.error = "cannot open " + iniPath;
-  } else if (!reader.error.empty()) {
+  if (std::string fault = TextFault(text); !fault.empty()) {
+    result.error = iniPath + ": " + fault;
+    return result;
+  }
+  const std::string terminated(text);
+  const int status = ini_parse_string(terminated.c_str(), HandleEntry, &reader);
+  if (!reader.error.empty()) {
     result.error = iniPath + ": " + reader.error;
   } else if (status != 0) {
     result.error = iniPath + ": bad line " + std::to_string(status);
   }
   result.config = std::move(reader.config);
   return result;
+}
+
+PcConfigResult ReadPcConfig(std::string_view root) {
+  const std::string iniPath = HostPathIn(RootWithoutSlash(root), kPcIniName);
+  std::string text;
+  if (std::string fault = ReadAtMost(iniPath, kPcIniMaximumSize + 1, text); !fault.empty()) {
+    PcConfigResult result;
+    result.error = fault + iniPath;
+    return result;
+  }
+  return ParsePcConfig(root, text);
 }
 
 std::string DosPathOnHostRoot(std::string_view hostPath) {

@@ -4,6 +4,7 @@
 // environment, read from the PC folder's PC.INI or made for the machine itself.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,9 +43,20 @@ struct PcConfigResult {
 };
 
 inline constexpr std::string_view kPcIniName = "PC.INI";
+// The most bytes a PC.INI may hold; a longer one is refused unread.
+inline constexpr std::size_t kPcIniMaximumSize = 64 * 1024;
+// The longest line, its end apart, that inih reads whole; a longer one is
+// refused rather than read as several lines.
+inline constexpr std::size_t kPcIniMaximumLineLength = 197;
 
-// Reads <root>/PC.INI. Relative folders and sources are relative to root.
+// Reads <root>/PC.INI, at most kPcIniMaximumSize bytes and one more to tell
+// that it is too long. Relative folders and sources are relative to root.
 PcConfigResult ReadPcConfig(std::string_view root);
+
+// The PC that a PC.INI holding text describes, for the PC folder root; the
+// errors name <root>/PC.INI. Refuses a text above kPcIniMaximumSize, a NUL
+// byte and a line above kPcIniMaximumLineLength before inih sees them.
+PcConfigResult ParsePcConfig(std::string_view root, std::string_view text);
 
 // The machine itself: C: is the host root, no other drive, no sector source,
 // 640 KB, COMSPEC the command processor beside the running program.
