@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -37,6 +40,39 @@ class DebugTool : public ::testing::Test {
   // Runs the debugger in C:\ with the given standard input.
   tooltest::ToolRun Run(std::string_view input) const {
     return tooltest::RunTool(DEBUG_PROGRAM, pc_.Root(), pc_.HostPath("C"), input);
+  }
+
+  // Runs the debugger in C:\ with a host file or device as standard input;
+  // a run that has not ended after ten seconds is killed (status -1).
+  tooltest::ToolRun RunOnHostInput(const char* inputPath) const {
+    int channel[2];
+    tooltest::ToolRun run;
+    if (pipe(channel) != 0) {
+      return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const int in = open(inputPath, O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0 || dup2(channel[1], 1) < 0 ||
+          chdir(pc_.HostPath("C").c_str()) != 0 || setenv("DOSPC", pc_.Root().c_str(), 1) != 0) {
+        _exit(126);
+      }
+      close(channel[0]);
+      alarm(10);
+      execl(DEBUG_PROGRAM, DEBUG_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(channel[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
+      run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+      run.exitStatus = WEXITSTATUS(status);
+    }
+    return run;
   }
 
   // The file names the run left in C:\.
@@ -155,6 +191,78 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadCommand,
                                            BadLine{"l10000 2 0 1", 1}, BadLine{"rax", 1},
                                            BadLine{"r", 1}, BadLine{"rcx 5", 4},
                                            BadLine{"q now", 2}, BadLine{"w 100 2 0 1", 6}));
+
+class RefusedName : public DebugTool, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedName, ShowsTheErrorLineAndLeavesNoNameToWriteTo) {
+  // The name before it is dropped too, so that the write makes no file.
+  const std::string name = GetParam();
+  const tooltest::ToolRun run =
+      Run("n GOOD.SEC\r\nl100 2 0 1\r\nrcx\r\n200\r\nn " + name + "\r\nw\r\nq\r\n");
+
+  EXPECT_NE(run.output.find("-n " + name +
+                            "\r\n   ^ Error\r\n-w\r\n"
+                            "(W)rite error, no destination defined\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(FilesOfC(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
+                         ::testing::Values("A<B>C|D.SEC", "A B.SEC", "A\tB.SEC", "A\"B.SEC",
+                                           "A+B.SEC", "A,B.SEC", "A;B.SEC", "A=B.SEC", "A[B.SEC",
+                                           "A]B.SEC", "A*.SEC", "A?.SEC", "AB:C.SEC", "C::B.SEC",
+                                           "\x01"
+                                           "AB.SEC",
+                                           "AB\x7F.SEC"));
+
+TEST_F(DebugTool, TakesANameWithItsDriveAndTrailingBlanks) {
+  const tooltest::ToolRun run = Run("n c:\\DRIVE.SEC  \t\r\nrcx\r\n10\r\nw\r\nq\r\n");
+
+  EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+  EXPECT_EQ(pc_.ReadHostFile("C/DRIVE.SEC"), std::string(0x10, '\0'));
+}
+
+TEST_F(DebugTool, ALineLongerThanDosTakesIsAnErrorLine) {
+  // 254 characters are the most a DOS input line holds.
+  const std::string longest = "rcx" + std::string(251, ' ');
+  const tooltest::ToolRun held = Run(longest + "\r\n\r\nq\r\n");
+  EXPECT_NE(held.output.find("-" + longest + "\r\nCX 0000\r\n"), std::string::npos) << held.output;
+
+  const tooltest::ToolRun run = Run(longest + " \r\nrcx\r\n\r\nq\r\n");
+  // The caret stands under the first character the line lost; the next
+  // line is a command of its own.
+  EXPECT_EQ(run.output, "-" + longest + "\r\n" + std::string(255, ' ') +
+                            "^ Error\r\n-rcx\r\nCX 0000\r\n:\r\n-q\r\n");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST_F(DebugTool, AnEndlessLineEndsTheRunWithAnErrorLine) {
+  const tooltest::ToolRun run = RunOnHostInput("/dev/zero");
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output,
+            "-" + std::string(254, '\0') + "\r\n" + std::string(255, ' ') + "^ Error\r\n");
+}
+
+TEST_F(DebugTool, ReadsAScriptOf64KbAndCutsOneByteLonger) {
+  const std::string capture = "n CUT.SEC\nl100 2 0 1\nrcx\n200\nw\n";
+  const std::string whole = std::string(65536 - capture.size(), '\n') + capture;
+  const tooltest::ToolRun read = Run(whole);
+  EXPECT_NE(read.output.find("-w\r\nWriting 0200 bytes\r\n"), std::string::npos);
+  EXPECT_EQ(pc_.ReadHostFile("C/CUT.SEC"), Volume().substr(0, 512));
+  ASSERT_EQ(unlink(pc_.HostPath("C/CUT.SEC").c_str()), 0);
+
+  // The last byte of the longer script falls past the bound: its line is
+  // refused and nothing is written.
+  const tooltest::ToolRun cut = Run("\n" + whole);
+  EXPECT_EQ(cut.exitStatus, 0);
+  const std::string refused = "\r\n-w\r\n  ^ Error\r\n";
+  ASSERT_GE(cut.output.size(), refused.size());
+  EXPECT_EQ(cut.output.substr(cut.output.size() - refused.size()), refused);
+  EXPECT_FALSE(pc_.HostFileExists("C/CUT.SEC"));
+}
 
 struct MissingSource {
   const char* driveNumber;

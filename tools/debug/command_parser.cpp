@@ -78,13 +78,15 @@ std::optional<std::uint32_t> CommandParser::TakeNumber(std::uint32_t maximum) {
   return value;
 }
 
-std::string_view CommandParser::TakeWord() {
+std::string_view CommandParser::TakeRest() {
   SkipBlanks();
-  const std::size_t start = position_;
-  while (position_ < line_.size() && !IsBlank(line_[position_])) {
-    ++position_;
+  std::size_t end = line_.size();
+  while (end > position_ && IsBlank(line_[end - 1])) {
+    --end;
   }
-  return line_.substr(start, position_ - start);
+  const std::string_view rest = line_.substr(position_, end - position_);
+  position_ = line_.size();
+  return rest;
 }
 
 }  // namespace debug

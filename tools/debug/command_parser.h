@@ -27,8 +27,8 @@ class CommandParser {
   // when there is none, the position left at the first character that is no
   // hexadecimal digit, or at the number when it is too large.
   std::optional<std::uint32_t> TakeNumber(std::uint32_t maximum);
-  // The characters up to the next blank or tab, after any blanks.
-  std::string_view TakeWord();
+  // The rest of the line after any blanks, without the blanks that end it.
+  std::string_view TakeRest();
 
   // The column of the next character; where the caret of an error points.
   std::size_t Position() const { return position_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/path_names.h"
+
 namespace debug {
 namespace {
 
@@ -29,8 +31,16 @@ DebugSession::DebugSession(platform::Services& pc)
 
 void DebugSession::Run() {
   while (true) {
-    const std::optional<std::string> line = ReadPromptedLine('-');
-    if (!line || Execute(*line) == Outcome::kQuit) {
+    const std::optional<InputLine> line = ReadPromptedLine('-');
+    if (!line) {
+      return;
+    }
+    // The caret stands at the first byte the line lost.
+    if (line->tooLong) {
+      ShowError(line->text.size());
+      continue;
+    }
+    if (Execute(line->text) == Outcome::kQuit) {
       return;
     }
   }
@@ -46,7 +56,7 @@ DebugSession::Outcome DebugSession::Execute(std::string_view line) {
   }
   switch (*command) {
     case 'N':
-      fileName_ = std::string(parser.TakeWord());
+      NameFile(parser);
       break;
     case 'L':
       Load(parser);
@@ -67,6 +77,21 @@ DebugSession::Outcome DebugSession::Execute(std::string_view line) {
       break;
   }
   return Outcome::kContinue;
+}
+
+void DebugSession::NameFile(CommandParser& parser) {
+  parser.SkipBlanks();
+  const std::size_t nameColumn = parser.Position();
+  const std::string_view name = parser.TakeRest();
+  // A refused name leaves none behind, so the write after it creates no
+  // file under the name DOS would have refused or under an older one.
+  fileName_.clear();
+  if (name.find_first_of(" \t") != std::string_view::npos ||
+      !host::BadNameMessage(name, host::Wildcards::kRefused).empty()) {
+    ShowError(nameColumn);
+    return;
+  }
+  fileName_ = std::string(name);
 }
 
 void DebugSession::Load(CommandParser& parser) {
@@ -134,11 +159,15 @@ DebugSession::Outcome DebugSession::SetRegister(CommandParser& parser) {
     return Outcome::kContinue;
   }
   WriteLine("CX " + Hex4(cx_));
-  const std::optional<std::string> valueLine = ReadPromptedLine(':');
+  const std::optional<InputLine> valueLine = ReadPromptedLine(':');
   if (!valueLine) {
     return Outcome::kQuit;
   }
-  CommandParser value(*valueLine);
+  if (valueLine->tooLong) {
+    ShowError(valueLine->text.size());
+    return Outcome::kContinue;
+  }
+  CommandParser value(valueLine->text);
   if (value.AtEnd()) {
     return Outcome::kContinue;
   }
@@ -192,14 +221,14 @@ void DebugSession::WriteNamedFile(CommandParser& parser, std::size_t commandColu
   }
 }
 
-std::optional<std::string> DebugSession::ReadPromptedLine(char prompt) {
+std::optional<InputLine> DebugSession::ReadPromptedLine(char prompt) {
   const std::string promptText(1, prompt);
   if (console_) {
     pc_.WriteStandardOutput(promptText);
   }
-  std::optional<std::string> line = reader_.ReadLine();
+  std::optional<InputLine> line = reader_.ReadLine();
   if (line && !console_) {
-    WriteLine(promptText + *line);
+    WriteLine(promptText + line->text);
   }
   return line;
 }

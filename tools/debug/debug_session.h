@@ -25,6 +25,7 @@ class DebugSession {
   enum class Outcome { kContinue, kQuit };
 
   Outcome Execute(std::string_view line);
+  void NameFile(CommandParser& parser);
   void Load(CommandParser& parser);
   Outcome SetRegister(CommandParser& parser);
   void WriteNamedFile(CommandParser& parser, std::size_t commandColumn);
@@ -32,7 +33,7 @@ class DebugSession {
 
   // Shows the prompt, reads a line and, when it does not come from the
   // console, echoes it so that the transcript reads as typed.
-  std::optional<std::string> ReadPromptedLine(char prompt);
+  std::optional<InputLine> ReadPromptedLine(char prompt);
   void ShowError(std::size_t column);
   void WriteLine(std::string_view text);
 

@@ -1,17 +1,12 @@
 #include "debug/line_reader.h"
 
-#include <cstddef>
-
 namespace debug {
-namespace {
 
-// DOS buffered input holds at most this many characters before the line end.
-constexpr std::size_t kMaximumLineLength = 254;
-
-}  // namespace
-
-std::optional<std::string> LineReader::ReadLine() {
-  std::string line;
+std::optional<InputLine> LineReader::ReadLine() {
+  if (cut_) {
+    return std::nullopt;
+  }
+  InputLine line;
   bool readAny = false;
   while (true) {
     const std::optional<std::uint8_t> next = pc_.ReadStandardInput();
@@ -21,6 +16,14 @@ std::optional<std::string> LineReader::ReadLine() {
       }
       return std::nullopt;
     }
+    // An endless line or an endless script stops here, not in a hang: the
+    // line in progress is refused and nothing more is read.
+    if (bytesRead_ == kMaximumInputLength) {
+      cut_ = true;
+      line.tooLong = true;
+      return line;
+    }
+    ++bytesRead_;
     const char byte = static_cast<char>(*next);
     // A CR ends the line at once; the LF of a CR LF pair is dropped when it
     // arrives, so a console that sends only CR never has to wait for it.
@@ -38,8 +41,10 @@ std::optional<std::string> LineReader::ReadLine() {
     if (byte == '\n') {
       return line;
     }
-    if (line.size() < kMaximumLineLength) {
-      line += byte;
+    if (line.text.size() < kMaximumLineLength) {
+      line.text += byte;
+    } else {
+      line.tooLong = true;
     }
   }
 }
