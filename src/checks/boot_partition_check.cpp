@@ -1,5 +1,6 @@
 #include "checks/boot_partition_check.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,17 +27,20 @@ std::string DriveLabel(std::string_view driveDigit) {
 }
 
 // Captures one drive and shows its line on row 5, over the line of the drive
-// before it.
+// before it. Only a capture made now passes: a drive the debugger could not
+// read is reported as changed, whatever its fingerprint holds.
 void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive) {
-  fingerprints::CaptureBootSector(pc, drive.driveDigit, drive.baseName);
   // Bare names: the current directory is the home directory.
-  const std::string live =
-      host::ReadHead(pc, fingerprints::CaptureName(drive), fingerprints::kBootSectorBytes);
+  const std::string capture = fingerprints::CaptureName(drive);
+  fingerprints::ClearCapture(pc, capture);
+  fingerprints::CaptureBootSector(pc, drive.driveDigit, drive.baseName);
+  const std::optional<std::string> live =
+      fingerprints::ReadCapture(pc, capture, fingerprints::kBootSectorBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::FingerprintName(drive), fingerprints::kBootSectorBytes);
   const std::string label = DriveLabel(drive.driveDigit);
   std::string line;
-  if (live != stored) {
+  if (!live || *live != stored) {
     CountChange(pc, kBootSectorChanged);
     line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
   } else {
@@ -45,14 +49,17 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
   console::CentreLine(pc, line, 15, 0, kBootRow);
 }
 
+// A PC without a readable partition table passes only while its fingerprint
+// is empty too: there is none to protect, and none was found when it was made.
 void ComparePartitionTable(platform::Services& pc) {
+  fingerprints::ClearCapture(pc, fingerprints::kPartitionCapture);
   fingerprints::CapturePartitionTable(pc);
-  const std::string live =
-      host::ReadHead(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
+  const std::optional<std::string> live =
+      fingerprints::ReadCapture(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::kPartitionFingerprint, fingerprints::kPartitionBytes);
   std::string_view line = "PARTITION TABLE             OK \xFB";
-  if (live != stored) {
+  if (live ? *live != stored : !stored.empty()) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
   }
@@ -64,8 +71,8 @@ void ComparePartitionTable(platform::Services& pc) {
 void CheckBootAndPartition(platform::Services& pc) {
   console::ClearScreen(pc);
   console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
-  // topDrive is the walk's cursor. A value that names no drive (0, or one the
-  // settings reader let through outside 1 to 4) compares no boot sector.
+  // topDrive is the walk's cursor; 0 names no drive. The settings reader lets
+  // nothing outside 0 to 4 through, and such a value would compare none.
   std::int16_t& topDrive = host::settings.topDrive;
   while (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(topDrive)) {
     CompareDrive(pc, *drive);

@@ -15,14 +15,15 @@ namespace checks {
 namespace {
 
 // Compares the head of currentFile, found at livePath, with its fingerprint
-// and shows the result on row.
+// and shows the result on row. An empty head never passes: a program of no
+// bytes, or one missing, is nothing that could have been checked.
 void CompareHead(platform::Services& pc, std::string_view livePath,
                  std::string_view fingerprintName, std::int16_t code, std::int16_t row) {
   const std::string live = host::ReadHead(pc, livePath, fingerprints::kProgramHeadBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::HomePath(fingerprintName), fingerprints::kProgramHeadBytes);
   std::string line;
-  if (live != stored) {
+  if (live.empty() || live != stored) {
     CountChange(pc, code);
     line = "! ERROR " + currentFile + " CHANGED !";
   } else {

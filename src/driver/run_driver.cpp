@@ -24,7 +24,10 @@ namespace {
 
 constexpr std::int16_t kBlack = 0;
 constexpr std::int16_t kBlue = 1;
+constexpr std::int16_t kRed = 4;
 constexpr std::int16_t kBrightWhite = 15;
+
+constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None Is Protected !";
 
 // The prompt comes back on row 16, below the help screen's frame, in white
 // on black.
@@ -53,8 +56,12 @@ constexpr std::int16_t kBrightWhite = 15;
 }
 
 // Ends at once, leaving the prompt on the row below the message, white on blue.
+// A PC whose partition table could not be read is told so above the box.
 [[noreturn]] void CreateFingerprints(platform::Services& pc) {
   fingerprints::BuildFingerprints(pc, "ALL");
+  if (!fingerprints::PartitionTableFound(pc)) {
+    console::CentreLine(pc, kNoPartitionTable, kBrightWhite, kRed, 8);
+  }
   console::DrawFrame(pc, kBrightWhite, kBlue, 10, 14, 50, 12, kBlue);
   console::CentreLine(pc, "! Created Fingerprint Files !", kBrightWhite, kBlue, 11);
   host::ExitWith(pc, 0);

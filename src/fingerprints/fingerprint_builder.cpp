@@ -1,6 +1,7 @@
 #include "fingerprints/fingerprint_builder.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "fingerprints/fingerprint_files.h"
@@ -19,14 +20,28 @@ void CopyHead(platform::Services& pc, std::string_view source, std::int16_t coun
   host::WriteAt(pc, fingerprint, 1, image);
 }
 
+// Copies what a capture made now left at capture over the start of a
+// fingerprint file. A capture that wrote nothing writes nothing, and a
+// missing fingerprint is made empty, so that the guard finds it present and
+// the check reports the object it could not read.
+void CopyCapture(platform::Services& pc, std::string_view capture, std::int16_t count,
+                 std::string_view fingerprint) {
+  const std::optional<std::string> image = ReadCapture(pc, capture, count);
+  host::WriteAt(pc, fingerprint, 1, image ? *image : std::string_view{});
+}
+
 void CaptureDrive(platform::Services& pc, const DriveFiles& drive) {
+  const std::string capture = HomePath(CaptureName(drive));
+  ClearCapture(pc, capture);
   CaptureBootSector(pc, drive.driveDigit, drive.baseName);
-  CopyHead(pc, HomePath(CaptureName(drive)), kBootSectorBytes, HomePath(FingerprintName(drive)));
+  CopyCapture(pc, capture, kBootSectorBytes, HomePath(FingerprintName(drive)));
 }
 
 void PartitionTableStep(platform::Services& pc) {
+  const std::string capture = HomePath(kPartitionCapture);
+  ClearCapture(pc, capture);
   CapturePartitionTable(pc);
-  CopyHead(pc, HomePath(kPartitionCapture), kPartitionBytes, HomePath(kPartitionFingerprint));
+  CopyCapture(pc, capture, kPartitionBytes, HomePath(kPartitionFingerprint));
 }
 
 // Walks topDrive down to C:, one capture per drive, and leaves it at 1; a
@@ -77,6 +92,10 @@ void BaitStep(platform::Services& pc) {
 }
 
 }  // namespace
+
+bool PartitionTableFound(platform::Services& pc) {
+  return ReadCapture(pc, HomePath(kPartitionCapture), kPartitionBytes).has_value();
+}
 
 void BuildFingerprints(platform::Services& pc, std::string_view selector) {
   if (selector == "ALL") {

@@ -44,4 +44,22 @@ void CapturePartitionTable(platform::Services& pc) {
   host::RunCommand(pc, HomePath("GETPART.EXE") + " >NUL");
 }
 
+void ClearCapture(platform::Services& pc, std::string_view path) {
+  if (host::FileExists(pc, path)) {
+    host::DeleteFile(pc, path);
+  }
+}
+
+std::optional<std::string> ReadCapture(platform::Services& pc, std::string_view path,
+                                       std::int16_t count) {
+  if (!host::FileExists(pc, path)) {
+    return std::nullopt;
+  }
+  std::string image = host::ReadHead(pc, path, count);
+  if (image.empty()) {
+    return std::nullopt;
+  }
+  return image;
+}
+
 }  // namespace fingerprints

@@ -1,6 +1,7 @@
 #include "checks/boot_partition_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -163,7 +164,9 @@ TEST(CheckBootAndPartition, ShowsTheFDriveLineInItsColumns) {
 // Started outside the home directory, a bare name and a homeDir path name
 // different files: captures and fingerprints are read by bare name, while the
 // script is written and deleted under homeDir, where the debugger, run in the
-// start directory, does not find it.
+// start directory, does not find it. The captures left in the start directory
+// by an earlier run are removed, not compared: nothing was captured now, so
+// both objects are reported as changed.
 TEST(CheckBootAndPartition, ReadsByBareNameAndWritesTheScriptUnderHomeDir) {
   CheckPc pc("C:\\START");
   const std::string sector = Pattern(512, 1);
@@ -179,20 +182,40 @@ TEST(CheckBootAndPartition, ReadsByBareNameAndWritesTheScriptUnderHomeDir) {
   // What the debugger would capture if it were handed a script.
   pc.WriteDisk("CBOOT.SEC", Pattern(512, 5));
 
-  const EndOfRun end = RunToEnd(pc, 0, [&] { checks::CheckBootAndPartition(pc.pc()); });
+  const EndOfRun end = RunToEnd(pc, 4, [&] { checks::CheckBootAndPartition(pc.pc()); });
 
-  EXPECT_EQ(end.screen.RowText(5), Placed(24, kCOk));
-  EXPECT_EQ(end.screen.RowText(6), Placed(24, kPartitionOk));
-  EXPECT_EQ(pc.folder().ReadHostFile("C/START/CBOOT.SEC"), sector);
+  EXPECT_EQ(end.screen.RowText(5), Placed(23, kCError));
+  EXPECT_EQ(end.screen.RowText(6), Placed(23, kPartitionError));
+  EXPECT_EQ(pc.folder().ReadHostFile("C/START/CBOOT.CHK"), sector);
+  EXPECT_EQ(pc.folder().ReadHostFile("C/START/PART.CHK"), table);
+  EXPECT_FALSE(pc.folder().HostFileExists("C/START/CBOOT.SEC"));
+  EXPECT_FALSE(pc.folder().HostFileExists("C/START/PART.SEC"));
   for (std::string_view name : {"GETBOOT.SCR", "CBOOT.SEC", "PART.SEC"}) {
     EXPECT_FALSE(pc.HomeHas(name)) << name;
   }
   EXPECT_FALSE(pc.folder().HostFileExists("C/START/GETBOOT.SCR"));
 }
 
+// A capture an earlier run left that cannot be removed would be read in
+// place of a fresh one: the run ends in the report instead.
+TEST(CheckBootAndPartition, ACaptureThatCannotBeRemovedEndsTheRun) {
+  for (std::string_view capture : {"CBOOT.SEC", "PART.SEC"}) {
+    SCOPED_TRACE(capture);
+    CheckPc pc;
+    PrepareImages(pc, "", false);
+    pc.WriteHome(capture, capture == "PART.SEC" ? Pattern(1024, 9) : Pattern(512, 1));
+    ASSERT_EQ(::chmod(pc.folder().HostPath("C/GUARD/" + std::string(capture)).c_str(), 0444), 0);
+
+    const EndOfRun end = RunToEnd(pc, 255, [&] { checks::CheckBootAndPartition(pc.pc()); });
+
+    EXPECT_NE(end.standardOutput.find("Path/File access error"), std::string::npos)
+        << end.standardOutput;
+  }
+}
+
 // Lengths of the images, -1 for a file that is not there: what the imitated
-// debugger and partition tool write, what an earlier capture left in the home
-// directory, and the fingerprints. All bytes come from one pattern, so
+// debugger and partition tool write now, what an earlier capture left in the
+// home directory, and the fingerprints. All bytes come from one pattern, so
 // images of the same length are equal.
 struct ImageCase {
   const char* name;
@@ -200,6 +223,7 @@ struct ImageCase {
   int oldBootCapture;
   int bootFingerprint;
   int partitionCapture;
+  int oldPartitionCapture;
   int partitionFingerprint;
   int status;
 };
@@ -210,7 +234,7 @@ std::ostream& operator<<(std::ostream& out, const ImageCase& c) {
 
 class Images : public testing::TestWithParam<ImageCase> {};
 
-TEST_P(Images, AreEqualOnlyWithTheSameLengthAndBytesWithinTheirFirstPart) {
+TEST_P(Images, PassOnlyWhenCapturedNowWithTheSameLengthAndBytesWithinTheirFirstPart) {
   const ImageCase& c = GetParam();
   CheckPc pc;
   const auto place = [&](int length, auto write) {
@@ -222,16 +246,17 @@ TEST_P(Images, AreEqualOnlyWithTheSameLengthAndBytesWithinTheirFirstPart) {
   place(c.oldBootCapture, [&](const std::string& b) { pc.WriteHome("CBOOT.SEC", b); });
   place(c.bootFingerprint, [&](const std::string& b) { pc.WriteHome("CBOOT.CHK", b); });
   place(c.partitionCapture, [&](const std::string& b) { pc.WriteDisk("PART.SEC", b); });
+  place(c.oldPartitionCapture, [&](const std::string& b) { pc.WriteHome("PART.SEC", b); });
   place(c.partitionFingerprint, [&](const std::string& b) { pc.WriteHome("PART.CHK", b); });
 
   const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
 
   ASSERT_EQ(end.status, c.status);
-  // A file that was missing is read as empty and left behind empty.
-  if (c.bootCapture < 0 && c.oldBootCapture < 0) {
-    EXPECT_TRUE(pc.HomeHas("CBOOT.SEC"));
-    EXPECT_EQ(pc.ReadHome("CBOOT.SEC"), "");
-  }
+  // An earlier capture is gone, and a capture that was not made now is not
+  // made up: no file of its name is left behind.
+  EXPECT_EQ(pc.HomeHas("CBOOT.SEC"), c.bootCapture >= 0);
+  EXPECT_EQ(pc.HomeHas("PART.SEC"), c.partitionCapture >= 0);
+  // A fingerprint that was missing is read as empty and left behind empty.
   if (c.bootFingerprint < 0) {
     EXPECT_TRUE(pc.HomeHas("CBOOT.CHK"));
     EXPECT_EQ(pc.ReadHome("CBOOT.CHK"), "");
@@ -244,16 +269,28 @@ TEST_P(Images, AreEqualOnlyWithTheSameLengthAndBytesWithinTheirFirstPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Images,
-    testing::Values(ImageCase{"Equal", 512, -1, 512, 1024, 1024, 0},
-                    ImageCase{"CaptureMissing", -1, -1, 512, 1024, 1024, 3},
-                    ImageCase{"EarlierCaptureStillEqual", -1, 512, 512, 1024, 1024, 0},
-                    ImageCase{"FingerprintMissing", 512, -1, -1, 1024, 1024, 3},
-                    ImageCase{"BothMissing", -1, -1, -1, 1024, 1024, 0},
-                    ImageCase{"FingerprintShorter", 512, -1, 511, 1024, 1024, 3},
-                    ImageCase{"FingerprintLongerThanASector", 512, -1, 700, 1024, 1024, 0},
-                    ImageCase{"PartitionCaptureShorter", 512, -1, 512, 512, 1024, 4},
-                    ImageCase{"PartitionBeyond1024Ignored", 512, -1, 512, 1100, 1024, 0},
-                    ImageCase{"PartitionFingerprintMissing", 512, -1, 512, 1024, -1, 4}),
+    testing::Values(
+        ImageCase{"Equal", 512, -1, 512, 1024, -1, 1024, 0},
+        ImageCase{"CaptureMissing", -1, -1, 512, 1024, -1, 1024, 3},
+        ImageCase{"EarlierCaptureIsNotCompared", -1, 512, 512, 1024, -1, 1024, 3},
+        ImageCase{"EmptyCaptureAgainstAFingerprint", 0, -1, 512, 1024, -1, 1024, 3},
+        ImageCase{"FingerprintMissing", 512, -1, -1, 1024, -1, 1024, 3},
+        // A boot sector that cannot be read never passes, even against an
+        // empty fingerprint: the drive lies within topDrive.
+        ImageCase{"BootCaptureAndFingerprintBothMissing", -1, -1, -1, 1024, -1, 1024, 3},
+        ImageCase{"EmptyBootCaptureAndEmptyFingerprint", 0, -1, 0, 1024, -1, 1024, 3},
+        ImageCase{"FingerprintShorter", 512, -1, 511, 1024, -1, 1024, 3},
+        ImageCase{"FingerprintLongerThanASector", 512, -1, 700, 1024, -1, 1024, 0},
+        ImageCase{"PartitionCaptureShorter", 512, -1, 512, 512, -1, 1024, 4},
+        ImageCase{"PartitionBeyond1024Ignored", 512, -1, 512, 1100, -1, 1024, 0},
+        ImageCase{"PartitionFingerprintMissing", 512, -1, 512, 1024, -1, -1, 4},
+        ImageCase{"PartitionCaptureMissing", 512, -1, 512, -1, -1, 1024, 4},
+        ImageCase{"EarlierPartitionCaptureIsNotCompared", 512, -1, 512, -1, 1024, 1024, 4},
+        // A PC without a readable master boot record has no partition table
+        // to protect: it passes while its fingerprint is empty too.
+        ImageCase{"NoPartitionTableAndAnEmptyFingerprint", 512, -1, 512, -1, -1, 0, 0},
+        ImageCase{"NoPartitionTableAndNoFingerprint", 512, -1, 512, -1, -1, -1, 0},
+        ImageCase{"EmptyPartitionCaptureAndEmptyFingerprint", 512, -1, 512, 0, -1, 0, 0}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

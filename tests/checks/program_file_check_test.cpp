@@ -113,8 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
             "FingerprintShorter", {3000, 127, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
         ProgramCase{
             "ShellFingerprintMissing", {3000, -1, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
+        // An empty head never passes, even against an empty fingerprint.
         ProgramCase{
-            "EmptyShellEmptyFingerprint", {0, 0, -1}, {5000, 128, -1}, 0, kShellOk, kOwnOk, 0},
+            "EmptyShellEmptyFingerprint", {0, 0, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
+        ProgramCase{
+            "EmptyOwnEmptyFingerprint", {3000, 128, -1}, {0, 0, -1}, 2, kShellOk, kOwnError, 2},
+        ProgramCase{"OwnExecutableMissingEmptyFingerprint",
+                    {3000, 128, -1},
+                    {-1, 0, -1},
+                    2,
+                    kShellOk,
+                    kOwnError,
+                    2},
         ProgramCase{
             "OwnExecutableMissing", {3000, 128, -1}, {-1, 128, -1}, 2, kShellOk, kOwnError, 2}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });

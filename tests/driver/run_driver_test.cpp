@@ -91,6 +91,8 @@ class RunDriverTest : public testing::Test {
     folder_.WriteHostFile("C/DOS/COMMAND.COM",
                           "#!/bin/sh\necho \"$*\" >>'" + folder_.HostPath("commands.log") + "'\n");
     ::chmod(folder_.HostPath("C/DOS/COMMAND.COM").c_str(), 0755);
+    // The checker's own head is compared too, and an empty one never passes.
+    folder_.WriteHostFile("C/GUARD/BAITWARD.EXE", "MZ checker");
     for (int bait = 1; bait <= 5; ++bait) {
       folder_.WriteHostFile("C/GUARD/BAIT" + std::to_string(bait) + ".COM",
                             std::string(static_cast<std::size_t>(39 + bait), 'A' + bait));
@@ -208,6 +210,33 @@ TEST_F(RunDriverTest, CreateBuildsEveryFingerprintAndLeavesTheBlueBox) {
   EXPECT_TRUE(end.waits.empty());
 }
 
+// The imitated partition tool writes PART.SEC only when told to: without one
+// the user is told, above the box, that no partition table is protected; the
+// prompt still comes back below the box, in white on blue.
+TEST_F(RunDriverTest, CreateSaysWhenNoPartitionTableWasFound) {
+  const std::string notice = "! No PARTITION Table Found: None Is Protected !";
+  for (const bool tableFound : {false, true}) {
+    SCOPED_TRACE(tableFound);
+    std::string shell = "#!/bin/sh\n";
+    if (tableFound) {
+      shell += "case \"$*\" in *GETPART*) printf 'MBR' >PART.SEC ;; esac\n";
+    }
+    folder_.WriteHostFile("C/DOS/COMMAND.COM", shell);
+    Run("/CREATE", 0);
+    const EndOfRun end = Ended();
+    if (tableFound) {
+      EXPECT_EQ(end.RowText(8), std::string(80, ' '));
+    } else {
+      EXPECT_EQ(end.RowText(8).substr(15, notice.size()), notice);
+      EXPECT_EQ(end.CellAt(8, 16).attribute, 0x4F);
+    }
+    EXPECT_EQ(end.RowText(11).substr(24, 29), "! Created Fingerprint Files !");
+    EXPECT_EQ(end.cursorRow, 12);
+    EXPECT_EQ(end.cursorColumn, 1);
+    EXPECT_EQ(end.textAttribute, 0x1F);
+  }
+}
+
 TEST_F(RunDriverTest, NoExpChecksTheBaitFilesAloneAndEndsWithZero) {
   Run("/CREATE", 0);
   Run(" /noexp", 0);
@@ -242,7 +271,10 @@ TEST_F(RunDriverTest, NormalRunGoesThroughEveryStep) {
     Run(tail, 0, 1);
     const EndOfRun end = Ended();
     EXPECT_NE(end.RowText(2).find("AFTER EXPOSURE"), std::string::npos) << end.RowText(2);
-    EXPECT_TRUE(Exists("PART.SEC"));
+    // The partition tool wrote nothing, and nothing was made in its place:
+    // this PC has no partition table, and its fingerprint is empty.
+    EXPECT_FALSE(Exists("PART.SEC"));
+    EXPECT_TRUE(Exists("PART.CHK"));
     EXPECT_TRUE(Exists("FILECHK1.CHK"));
     ExpectPromptBelowTheFrame(end);
 
@@ -313,6 +345,25 @@ TEST_F(RunDriverTest, EveryModeReadsTheSettingsFirst) {
     Run(tail, 255);
     EXPECT_NE(Ended().standardOutput.find("File not found"), std::string::npos);
     EXPECT_FALSE(Exists("PART.CHK"));
+  }
+}
+
+// A drive code outside 0 to 4 would protect no boot sector and say nothing:
+// every mode ends in the report before it does anything else.
+TEST_F(RunDriverTest, ADriveCodeOutsideNoneToFEndsEveryModeAtStart) {
+  for (const char* code : {"5", "-1"}) {
+    folder_.WriteHostFile("C/GUARD/FILELIST.INI",
+                          "C:\\GUARD\r\nC:\\DOS\r\n" + std::string(code) +
+                              "\r\n640\r\nBAIT1.COM,40\r\nBAIT2.COM,41\r\nBAIT3.COM,42\r\n"
+                              "BAIT4.COM,43\r\nBAIT5.COM,44\r\n");
+    for (const char* tail : {"/?", "/CREATE", "/NOEXP", ""}) {
+      SCOPED_TRACE(testing::Message() << "topDrive " << code << ", tail " << tail);
+      Run(tail, 255);
+      EXPECT_NE(Ended().standardOutput.find("Illegal function call"), std::string::npos)
+          << Ended().standardOutput;
+      EXPECT_TRUE(Ended().commands.empty());
+      EXPECT_FALSE(Exists("PART.CHK"));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // normal run that finds none.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <iostream>
 
@@ -139,6 +140,14 @@ TEST(FirstRun, WarnsTwiceForTopDriveFourAndRebuildsEverything) {
   DemoPc pc;
   ASSERT_TRUE(pc.ok()) << pc.error();
   ASSERT_TRUE(pc.Replace("C/GUARD/FILELIST.INI", "\r\n1\r\n", "\r\n4\r\n"));
+  // Every protected drive must have a boot sector to read: D: to F: are
+  // drives of their own whose sectors are the same partition as C:'s.
+  ASSERT_TRUE(pc.Replace("PC.INI", "C = C\n", "C = C\nD = D\nE = E\nF = F\n"));
+  ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63\n",
+                         "C = hd0.disk@63\nD = hd0.disk@63\nE = hd0.disk@63\nF = hd0.disk@63\n"));
+  for (const char* drive : {"D", "E", "F"}) {
+    ASSERT_EQ(::mkdir(pc.HostPath(drive).c_str(), 0755), 0) << drive;
+  }
   TerminalRun run = pc.Checker();
   const std::string prompt = "Press ANY key to rebuild the Fingerprint files";
   // Nothing is sent during the first rebuild's pause: the key would stay

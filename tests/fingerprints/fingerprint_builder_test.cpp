@@ -191,26 +191,46 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(home.HomeHas("BAITWARD.CHK"));
                             EXPECT_EQ(home.Home("BAITWARD.CHK"), "");
                           }},
+        // A capture that wrote nothing is not made up: no capture file is left.
         MissingSourceCase{"BootSectorNeverCaptured", "BS", 1,
                           [](const CapturePc& home) { home.RemoveSector("2"); },
                           [](const CapturePc& home) {
-                            EXPECT_TRUE(home.HomeHas("CBOOT.SEC"));
-                            EXPECT_EQ(home.Home("CBOOT.SEC"), "");
+                            EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
                             EXPECT_TRUE(home.HomeHas("CBOOT.CHK"));
                             EXPECT_EQ(home.Home("CBOOT.CHK"), "");
                           }},
+        // What an earlier capture left is removed before the capture, so it
+        // never becomes the fingerprint of a drive that cannot be read now.
+        MissingSourceCase{"BootSectorEarlierCaptureNotCopied", "BS", 1,
+                          [](const CapturePc& home) {
+                            home.RemoveSector("2");
+                            home.WriteHome("CBOOT.SEC", Pattern(600, 53));
+                          },
+                          [](const CapturePc& home) {
+                            EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
+                            EXPECT_EQ(home.Home("CBOOT.CHK"), "");
+                          }},
         MissingSourceCase{
-            "BootSectorFromAnEarlierCapture", "BS", 1,
+            "BootSectorOldFingerprintKept", "BS", 1,
             [](const CapturePc& home) {
               home.RemoveSector("2");
-              home.WriteHome("CBOOT.SEC", Pattern(600, 53));
+              home.WriteHome("CBOOT.CHK", Pattern(512, 52));
             },
-            [](const CapturePc& home) { EXPECT_EQ(home.Home("CBOOT.CHK"), Pattern(512, 53)); }},
+            [](const CapturePc& home) { EXPECT_EQ(home.Home("CBOOT.CHK"), Pattern(512, 52)); }},
         MissingSourceCase{"PartitionNeverCaptured", "PT", 0,
                           [](const CapturePc& home) { home.RemovePartition(); },
                           [](const CapturePc& home) {
-                            EXPECT_EQ(home.Home("PART.SEC"), "");
+                            EXPECT_FALSE(home.HomeHas("PART.SEC"));
                             EXPECT_TRUE(home.HomeHas("PART.CHK"));
+                            EXPECT_EQ(home.Home("PART.CHK"), "");
+                          }},
+        MissingSourceCase{"PartitionEarlierCaptureNotCopied", "PT", 0,
+                          [](const CapturePc& home) {
+                            home.RemovePartition();
+                            home.WriteHome("PART.SEC", Pattern(512, 51));
+                          },
+                          [](const CapturePc& home) {
+                            EXPECT_FALSE(home.HomeHas("PART.SEC"));
                             EXPECT_EQ(home.Home("PART.CHK"), "");
                           }},
         MissingSourceCase{"BaitFile", "ALL", 0,
@@ -234,12 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Started outside the home directory, every source and fingerprint is taken
 // under its homeDir or shellDir path, never by bare name: the copies of
 // each source in the start directory are decoys, and so is the PART.SEC
-// that the partition tool writes there.
+// that the partition tool writes there. The captures an earlier run left in
+// the home directory are removed, not copied: nothing was captured there now.
 TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
   CapturePc home(1);
+  const std::vector<std::string> homeBefore = home.HomeNames();
   home.WriteHome("CBOOT.SEC", Pattern(600, 54));
   home.WriteHome("PART.SEC", Pattern(1100, 55));
-  const std::vector<std::string> homeBefore = home.HomeNames();
   for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
     home.Pc().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
   }
@@ -247,8 +268,8 @@ TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
 
   BuildFingerprints(pc, "ALL");
 
-  EXPECT_EQ(home.Home("CBOOT.CHK"), Pattern(512, 54));
-  EXPECT_EQ(home.Home("PART.CHK"), Pattern(1024, 55));
+  EXPECT_EQ(home.Home("CBOOT.CHK"), "");
+  EXPECT_EQ(home.Home("PART.CHK"), "");
   for (std::string_view fingerprint :
        {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
     EXPECT_EQ(home.Home(fingerprint), home.Fresh(fingerprint)) << fingerprint;
