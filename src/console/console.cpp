@@ -96,8 +96,9 @@ void Beep(platform::Services& pc) {
 std::string PollKey(platform::Services& pc) {
   if (!pc.StandardInputIsConsole()) {
     const std::optional<std::uint8_t> byte = pc.ReadStandardInput();
+    // Input that ended is no answer: the run could not go on as asked.
     if (!byte) {
-      host::ExitWith(pc, 0);
+      host::Fail(pc, host::kInputPastEndOfFile);
     }
     return std::string(1, static_cast<char>(*byte));
   }

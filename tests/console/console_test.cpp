@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "console/screen_pc.h"
@@ -257,14 +258,20 @@ TEST_F(ConsoleKeysTest, PauseEndsOnANewKeyThatStaysForPollKey) {
   EXPECT_EQ(console::PollKey(pc), "");
 }
 
-TEST_F(ConsoleKeysTest, PollKeyReadsRedirectedStandardInputAndEndsTheRunAtItsEnd) {
+// Input that ended is no key: the run ends in the report with 255, never
+// with a status a batch file reads as "nothing changed".
+TEST_F(ConsoleKeysTest, PollKeyReadsRedirectedStandardInputAndEndsTheRunInTheReportAtItsEnd) {
   pc.standardInputIsConsole = false;
   pc.SetStandardInput(std::string("a\0", 2));
   pc.PressKey(FakeServices::Key('k'));
   EXPECT_EQ(console::PollKey(pc), "a");
   EXPECT_EQ(console::PollKey(pc), std::string(1, '\0'));
   EXPECT_EQ(pc.KeysWaiting(), 1u);
-  EXPECT_EXIT(console::PollKey(pc), testing::ExitedWithCode(0), "");
+  // The report goes to standard output; the dying child shows it on stderr.
+  pc.onExit = [](const FakeServices& fake, std::uint8_t) {
+    std::fputs(fake.StandardOutput().c_str(), stderr);
+  };
+  EXPECT_EXIT(console::PollKey(pc), testing::ExitedWithCode(255), "Input past end of file");
 }
 
 }  // namespace

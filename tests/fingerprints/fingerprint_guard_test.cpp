@@ -306,13 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
 
 // The boot-sector rebuild of a first run is complete before the second
-// warning asks for its key; input that ends there ends the run with 0.
+// warning asks for its key; input that ends there is no answer, and the run
+// ends in the report rather than with a status that reads as all clear.
 TEST_F(GuardTest, InputEndingAtTheSecondWarningEndsTheRunWithTheBootSectorsMade) {
   GTEST_FLAG_SET(death_test_style, "fast");
   CapturePc home(4);
   auto& pc = home.Start("a");
 
-  EXPECT_EXIT(EnsureFingerprints(pc), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(EnsureFingerprints(pc), testing::ExitedWithCode(255), "");
 
   for (std::string_view made : {"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}) {
     SCOPED_TRACE(made);
