@@ -9,6 +9,10 @@ namespace {
 constexpr std::string_view kSettingsFileName = "FILELIST.INI";
 constexpr std::uint16_t kReadChunk = 512;
 constexpr char kCtrlZ = 26;
+constexpr std::int16_t kHighestDriveCode = 4;
+// The most of the file that is read: a longer one cannot be held as a byte
+// string on the 16-bit build, and reading on would only fill memory.
+constexpr std::size_t kLongestSettingsFile = 65535;
 
 // The file's bytes up to its first Ctrl-Z; nothing after one is read.
 std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
@@ -26,6 +30,10 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
     content.append(piece.substr(0, end));
     if (got.value == 0 || end != std::string_view::npos) {
       return content;
+    }
+    if (content.size() > kLongestSettingsFile) {
+      pc.Close(handle);
+      Fail(pc, kOutOfStringSpace);
     }
   }
 }
@@ -49,6 +57,10 @@ void ReadSettings(platform::Services& pc) {
     Fail(pc, parsed.error);
   }
   settings = std::move(parsed.record);
+  // A drive code outside 0 to 4 would protect no drive and say nothing.
+  if (settings.topDrive < 0 || settings.topDrive > kHighestDriveCode) {
+    Fail(pc, kIllegalFunctionCall);
+  }
 }
 
 }  // namespace host

@@ -155,6 +155,7 @@ constexpr ErrorCase kErrorCases[] = {
     {platform::kInvalidDrive, 0, kDeviceUnavailable},
     {platform::kDriveNotReady, 0, kDiskNotReady},
     {platform::kCrcError, 0, kDiskMediaError},
+    {platform::kSeekError, 0, kDiskMediaError},
     {platform::kSectorNotFound, 0, kDiskMediaError},
     {platform::kUnknownMedia, 0, kDiskMediaError},
     {platform::kWriteFault, 0, kDeviceIoError},

@@ -39,6 +39,8 @@ constexpr NameCase kNameCases[] = {
     {"A]B.CHK", true, true},
     {"A|B.CHK", true, true},
     {"A B\x01.CHK", true, true},
+    {"A B.CHK", false, false},
+    {"A\x01B.CHK", true, true},
     {"A\x1F", true, true},
     {"A\x7F", true, true},
     {std::string_view("A\0B", 3), true, true},
@@ -62,8 +64,17 @@ TEST(PathDrive, NamesTheDriveOfALetterAndColon) {
     std::optional<std::uint8_t> drive;
   };
   constexpr Case kCases[] = {
-      {"C:\\GUARD", 2},       {"c:X", 2},   {"A:", 0}, {"z:\\", 25}, {"GUARD", {}},
-      {"\\GUARD", {}},        {"1:\\", {}}, {"C", {}}, {"", {}},     {"@:\\", std::nullopt},
+      {"C:\\GUARD", 2},
+      {"c:X", 2},
+      {"A:", 0},
+      {"a:", 0},
+      {"z:\\", 25},
+      {"GUARD", {}},
+      {"\\GUARD", {}},
+      {"1:\\", {}},
+      {"C", {}},
+      {"", {}},
+      {"@:\\", std::nullopt},
       {"[:\\", std::nullopt},
   };
   for (const Case& c : kCases) {

@@ -74,6 +74,10 @@ constexpr NumberCase kNumberCases[] = {
     {"1E400", 0, true},
     {"1E-400", 0, false},
     {"1E99999999999999999999999", 0, true},
+    // Exponents that a 64-bit count without a bound would wrap to a negative
+    // number and to 0.
+    {"1E9223372036854775808", 0, true},
+    {"1E18446744073709551616", 0, true},
     {"1E-99999999999999999999999", 0, false},
     {"-1E400", 0, true},
     // Hexadecimal and octal.

@@ -1,6 +1,7 @@
 #include "host/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -209,6 +210,11 @@ constexpr FailureCase kFailureCases[] = {
     {"missing file", nullptr, "File not found"},
     {"incomplete record", "C:\\GUARD\r\nC:\\DOS\r\n2\r\n", "Input past end of file"},
     {"number too large", "C:\\GUARD\r\nC:\\DOS\r\n2\r\n65536\r\n", "Overflow"},
+    // A drive code outside 0 to 4 would protect no drive and say nothing.
+    {"drive code above F:", "C:\\G\r\nC:\\D\r\n5\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\nE,1\r\n",
+     "Illegal function call"},
+    {"drive code below none", "C:\\G\r\nC:\\D\r\n-1\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\nE,1\r\n",
+     "Illegal function call"},
 };
 
 TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
@@ -223,6 +229,17 @@ TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
     EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
                 std::string("\r\n") + c.message + kReportTail + "\n\\[open handles: 0\\]");
   }
+}
+
+// A settings file of gigabytes (here a sparse one of 3 GB, all zero bytes) is
+// not read into memory to its end: past 64 KB the run ends in the report.
+TEST_F(ReadSettingsTest, AHugeFileEndsInTheReportWithoutFillingMemory) {
+  pc_.WriteHostFile("C/FILELIST.INI", "");
+  ASSERT_EQ(::truncate(pc_.HostPath("C/FILELIST.INI").c_str(), 3LL << 30), 0);
+  const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\");
+  testsupport::FaultyServices services(*inner);
+  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+              std::string("\r\nOut of string space") + kReportTail + "\n\\[open handles: 0\\]");
 }
 
 TEST_F(ReadSettingsTest, ARefusedOpeningFailsAsAnyOpening) {
