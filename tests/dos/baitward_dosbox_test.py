@@ -46,12 +46,28 @@ def break_settings(image: DiskImage) -> None:
     image.write_file(f'{HOME}\\FILELIST.INI', text[:text.rindex(b',')] + b'\r\n')
 
 
+def protect_drive_d(image: DiskImage) -> None:
+    """topDrive 2 on a PC without a D: drive, whose fingerprint is the empty
+    file a capture that read nothing leaves: nothing can be compared there."""
+    text = image.read_file(f'{HOME}\\FILELIST.INI')
+    lines = text.split(b'\r\n')
+    lines[2] = b'2'
+    image.write_file(f'{HOME}\\FILELIST.INI', b'\r\n'.join(lines))
+    image.write_file(f'{HOME}\\DBOOT.CHK', b'')
+
+
+def remove_head_slots_and_give_no_input(image: DiskImage) -> None:
+    image.delete_file(f'{HOME}\\FILECHK1.CHK')
+    image.write_file('C:\\EMPTY.TXT', b'')
+
+
 @dataclasses.dataclass(frozen=True)
 class Scenario:
     name: str
     status: int
-    # (row, text centred on it, attribute of its cells) on the last screen
-    rows: tuple[tuple[int, str, int], ...]
+    # (row, text centred on it, attribute of its cells or None for any) on
+    # the last screen
+    rows: tuple[tuple[int, str, int | None], ...]
     cursor: tuple[int, int] = (13, 1)  # where the run leaves it: below an alert box
     fingerprinted: bool = True  # starts from the image that /CREATE left
     change: Callable[[DiskImage], None] | None = None
@@ -111,6 +127,27 @@ SCENARIOS = (
               (4, 'Hit any key to return to system', 0x07)),
              cursor=(5, 1), fingerprinted=False, change=break_settings,
              setup=(f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 36 x',)),
+    # Without a debugger no boot sector is captured: the one an earlier run
+    # left is removed, not compared, and the drive is reported as changed.
+    Scenario('no_debugger', 3,
+             ((5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
+              (6, f'PARTITION TABLE             OK {CHECK}', WHITE_ON_BLACK),
+              (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=lambda image: image.delete_file(f'{guard_disk.SHELL_DIR}\\DEBUG.COM')),
+    # A drive the debugger cannot read never passes, not even against an
+    # empty fingerprint; C:, compared after it, is written over its line.
+    Scenario('unreadable_drive', 3,
+             ((5, f'BOOT SECTOR C:              OK {CHECK}', WHITE_ON_BLACK),
+              (6, f'PARTITION TABLE             OK {CHECK}', WHITE_ON_BLACK),
+              (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=protect_drive_d),
+    # Input that ends while the guard waits for its key is no answer. (An
+    # empty file: DOSBox's NUL device never reports the end of its input.)
+    Scenario('input_ended_at_the_guard', 255,
+             # DOS writes the report into the cells the warning left, in their colours.
+             ((14, 'Input past end of file in module BAITWARD at address', None),),
+             cursor=(15, 1), change=remove_head_slots_and_give_no_input,
+             command='BAITWARD <C:\\EMPTY.TXT'),
     # No fingerprint at all: two warnings, each answered by a key typed ahead.
     Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
                               (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
@@ -118,15 +155,16 @@ SCENARIOS = (
 )
 
 
-def row_holds(result: SessionResult, row: int, text: str, attribute: int) -> str | None:
-    """None when text stands centred on row in attribute, else what is there.
+def row_holds(result: SessionResult, row: int, text: str, attribute: int | None) -> str | None:
+    """None when text stands centred on row in attribute (any, for None), else
+    what is there.
     The error report is not centred: it starts in column 1."""
     encoded = text.encode('cp437')
     report = 'in module' in text or text.startswith('Hit any key')
     column = 1 if report else (80 - len(encoded)) // 2
     start = ((row - 1) * 80 + column - 1) * 2
     cells = result.screen[start:start + 2 * len(encoded)]
-    if cells[0::2] == encoded and set(cells[1::2]) == {attribute}:
+    if cells[0::2] == encoded and (attribute is None or set(cells[1::2]) == {attribute}):
         return None
     return f'row {row}: {result.row_text(row)!r}, attributes {sorted(set(cells[1::2]))}'
 
