@@ -125,6 +125,20 @@ TEST_F(CommandTest, RedirectsInputFromAFile) {
   EXPECT_EQ(missing.output, "File not found\r\n");
 }
 
+TEST_F(CommandTest, RefusesToRedirectOutputIntoAReadOnlyFile) {
+  Program("C/GUARD/BAIT1.COM", "echo ran >>RAN.LOG; echo written");
+  pc_.WriteHostFile("C/GUARD/RO.TXT", "kept\n");
+  ASSERT_EQ(chmod(pc_.HostPath("C/GUARD/RO.TXT").c_str(), 0444), 0);
+  for (const char* line : {"/C BAIT1.COM > RO.TXT", "/C BAIT1.COM >>ro.txt"}) {
+    SCOPED_TRACE(line);
+    const Outcome run = Command(line);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, "Access denied\r\n");
+  }
+  EXPECT_EQ(pc_.ReadHostFile("C/GUARD/RO.TXT"), "kept\n");
+  EXPECT_FALSE(pc_.HostFileExists("C/GUARD/RAN.LOG"));
+}
+
 TEST_F(CommandTest, SearchesTheCurrentDirectoryThenPathComBeforeExe) {
   Program("D/TOOLS/BOTH.EXE", "echo tools exe");
   Program("D/TOOLS/BOTH.COM", "echo tools com");

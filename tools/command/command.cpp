@@ -2,6 +2,8 @@
 // redirections of standard input and output, and ends with that program's
 // exit code. It is no interactive shell.
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -42,6 +44,14 @@ std::optional<std::string> RedirectionHostPath(platform::Services& pc, std::stri
   return file.value.hostPath;
 }
 
+// A file its owner may not write is read-only on this host, whoever runs the
+// command processor: root could open it, DOS would not.
+bool IsReadOnlyFile(const std::string& hostPath) {
+  struct stat status;
+  return stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & S_IWUSR) == 0;
+}
+
 }  // namespace
 
 int ProgramMain(platform::Services& pc) {
@@ -71,6 +81,9 @@ int ProgramMain(platform::Services& pc) {
   if (parsed.output) {
     const std::optional<std::string> hostPath =
         RedirectionHostPath(pc, parsed.output->path, Use::kWrite);
+    if (hostPath && IsReadOnlyFile(*hostPath)) {
+      return Complain(pc, "Access denied");
+    }
     if (!hostPath || !redirection.RedirectOutput(*hostPath, parsed.output->append)) {
       return Complain(pc, "File creation error");
     }
