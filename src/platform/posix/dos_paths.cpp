@@ -1,9 +1,12 @@
 #include "platform/posix/dos_paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -22,9 +25,8 @@ std::optional<std::string> RealPath(const std::string& path) {
   return std::string(resolved);
 }
 
-bool IsDirectory(const std::string& hostPath) {
-  struct stat status;
-  return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+std::string JoinRelative(std::string_view relative, std::string_view name) {
+  return relative.empty() ? std::string(name) : std::string(relative) + "/" + std::string(name);
 }
 
 }  // namespace
@@ -71,7 +73,13 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& hostFolder,
   return found;
 }
 
-DosPaths::DosPaths(const PcConfig& config) : folders_(config.driveFolders) {}
+DosPaths::DosPaths(const PcConfig& config, Resolution resolution) : folders_(config.driveFolders) {
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (folders_[drive]) {
+      beneath_[drive] = BeneathFolder(*folders_[drive], resolution);
+    }
+  }
+}
 
 void DosPaths::Start(std::uint8_t drive, std::vector<std::string> directory) {
   currentDrive_ = drive;
@@ -152,6 +160,7 @@ DosResult<std::string> DosPaths::HostDirectory(std::uint8_t drive,
     return {{}, kInvalidDrive};
   }
   std::string folder = *folders_[drive];
+  std::string relative;
   if (hostNames != nullptr) {
     hostNames->clear();
   }
@@ -161,9 +170,14 @@ DosResult<std::string> DosPaths::HostDirectory(std::uint8_t drive,
       return {{}, kPathNotFound};
     }
     folder = JoinHostPath(folder, *found);
-    if (!IsDirectory(folder)) {
-      return {{}, kPathNotFound};
+    relative = JoinRelative(relative, *found);
+    // Each directory is opened beneath the drive's folder before its own
+    // entries are looked at, so that no listing outside it is ever read.
+    const int directory = beneath_[drive].Open(relative, O_PATH | O_DIRECTORY);
+    if (directory < 0) {
+      return {{}, errno == EXDEV ? kAccessDenied : kPathNotFound};
     }
+    close(directory);
     if (hostNames != nullptr) {
       hostNames->push_back(*found);
     }
@@ -176,20 +190,39 @@ DosResult<HostFile> DosPaths::MapFile(std::string_view dosPath) const {
   if (!location.ok()) {
     return {{}, location.error};
   }
+  const std::uint8_t drive = location.value.drive;
   const std::vector<std::string>& names = location.value.names;
   if (names.empty()) {
-    return {{*folders_[location.value.drive], true}, kNoError};
+    return {{*folders_[drive], true, drive, ""}, kNoError};
   }
+  std::vector<std::string> hostNames;
   DosResult<std::string> folder =
-      HostDirectory(location.value.drive, std::span(names).first(names.size() - 1));
+      HostDirectory(drive, std::span(names).first(names.size() - 1), &hostNames);
   if (!folder.ok()) {
     return {{}, folder.error};
   }
-  std::optional<std::string> found = FindEntryIgnoringCase(folder.value, names.back());
-  if (found) {
-    return {{JoinHostPath(folder.value, *found), true}, kNoError};
+  std::string relative;
+  for (const std::string& name : hostNames) {
+    relative = JoinRelative(relative, name);
   }
-  return {{JoinHostPath(folder.value, UpperCaseName(names.back())), false}, kNoError};
+  std::optional<std::string> found = FindEntryIgnoringCase(folder.value, names.back());
+  const bool exists = found.has_value();
+  const std::string name = exists ? *found : UpperCaseName(names.back());
+  return {{JoinHostPath(folder.value, name), exists, drive, JoinRelative(relative, name)},
+          kNoError};
+}
+
+DosResult<HostFile> DosPaths::ResolveFile(std::string_view dosPath) const {
+  DosResult<HostFile> file = MapFile(dosPath);
+  if (!file.ok()) {
+    return file;
+  }
+  std::optional<std::string> resolved = beneath_[file.value.drive].Resolve(file.value.relativePath);
+  if (!resolved) {
+    return {{}, DosErrorOfBeneath(errno)};
+  }
+  file.value.hostPath = std::move(*resolved);
+  return file;
 }
 
 DosError DosPaths::ChangeDirectory(std::string_view dosPath) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/beneath.h"
 #include "platform/posix/pc_config.h"
 
 namespace platform::posix {
@@ -28,6 +29,10 @@ struct DosLocation {
 struct HostFile {
   std::string hostPath;
   bool exists = false;
+  std::uint8_t drive = 0;
+  // The host names below the drive's folder, joined by "/"; empty for the
+  // folder itself.
+  std::string relativePath;
 };
 
 // A search pattern: the directory it searches and the name pattern.
@@ -36,9 +41,11 @@ struct DosPattern {
   std::string pattern;
 };
 
+// Every name is opened beneath its drive's folder: neither ".." nor a
+// symbolic link leads out of it.
 class DosPaths {
  public:
-  explicit DosPaths(const PcConfig& config);
+  explicit DosPaths(const PcConfig& config, Resolution resolution = Resolution::kKernel);
 
   // Makes drive current with the directory given by its host names.
   void Start(std::uint8_t drive, std::vector<std::string> directory);
@@ -52,12 +59,18 @@ class DosPaths {
   DosResult<DosPattern> LocatePattern(std::string_view dosPath) const;
 
   // The host folder of an existing directory, kPathNotFound when a name is
-  // missing or not a directory. hostNames, when given, receives the names found.
+  // missing or not a directory, kAccessDenied when a link on its way leads
+  // out of the drive's folder. hostNames, when given, receives the names found.
   DosResult<std::string> HostDirectory(std::uint8_t drive, std::span<const std::string> names,
                                        std::vector<std::string>* hostNames = nullptr) const;
   // The host path of a DOS file name: kPathNotFound when a directory of it
   // is missing.
   DosResult<HostFile> MapFile(std::string_view dosPath) const;
+  // MapFile with hostPath where the name leads, every link followed (its last
+  // name may be missing); kAccessDenied when that lies outside the drive's folder.
+  DosResult<HostFile> ResolveFile(std::string_view dosPath) const;
+  // The folder of a drive the PC has, under which its names are opened.
+  const BeneathFolder& DriveFolder(std::uint8_t drive) const { return beneath_[drive]; }
 
   // Sets the current directory of the drive the path names (AH=3Bh).
   DosError ChangeDirectory(std::string_view dosPath);
@@ -73,6 +86,7 @@ class DosPaths {
 
  private:
   std::array<std::optional<std::string>, kDriveCount> folders_;
+  std::array<BeneathFolder, kDriveCount> beneath_;
   std::array<std::vector<std::string>, kDriveCount> currentDirectories_;
   std::uint8_t currentDrive_ = 2;
 };

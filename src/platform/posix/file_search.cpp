@@ -1,8 +1,11 @@
 #include "platform/posix/file_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace platform::posix {
@@ -86,13 +89,24 @@ DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_
   if (!located.ok()) {
     return {{}, located.error};
   }
+  const std::uint8_t drive = located.value.directory.drive;
+  std::vector<std::string> hostNames;
   DosResult<std::string> folder =
-      paths_.HostDirectory(located.value.directory.drive, located.value.directory.names);
+      paths_.HostDirectory(drive, located.value.directory.names, &hostNames);
   if (!folder.ok()) {
     return {{}, folder.error};
   }
-  DIR* directory = opendir(folder.value.c_str());
+  std::string relative;
+  for (const std::string& hostName : hostNames) {
+    relative += hostName + "/";
+  }
+  const BeneathFolder& driveFolder = paths_.DriveFolder(drive);
+  const int listed = driveFolder.Open(relative, O_RDONLY | O_DIRECTORY);
+  DIR* directory = listed < 0 ? nullptr : fdopendir(listed);
   if (directory == nullptr) {
+    if (listed >= 0) {
+      close(listed);
+    }
     return {{}, kPathNotFound};
   }
   while (dirent* entry = readdir(directory)) {
@@ -100,9 +114,22 @@ DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_
     if (name == "." || name == ".." || !MatchesDosPattern(located.value.pattern, name)) {
       continue;
     }
+    // A link is shown as what it leads to when that lies beneath the drive's
+    // folder; one that leads outside, or to nothing, is no entry at all, so
+    // that nothing of the host outside the PC shows through it.
     struct stat status;
-    if (stat(JoinHostPath(folder.value, name).c_str(), &status) != 0) {
+    if (fstatat(dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;
+    }
+    if (S_ISLNK(status.st_mode)) {
+      const int target = driveFolder.Open(relative + entry->d_name, O_PATH);
+      const bool found = target >= 0 && fstat(target, &status) == 0;
+      if (target >= 0) {
+        close(target);
+      }
+      if (!found) {
+        continue;
+      }
     }
     std::uint8_t entryAttributes = DosAttributes(name, status);
     if (!AttributesMatch(entryAttributes, attributes)) {

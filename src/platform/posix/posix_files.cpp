@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/beneath.h"
 #include "platform/posix/dos_error_codes.h"
 
 namespace platform::posix {
@@ -15,6 +16,19 @@ namespace {
 // checked here because a privileged user would be let through by the host.
 bool IsReadOnly(const struct stat& status) {
   return (status.st_mode & S_IWUSR) == 0;
+}
+
+// What a host file is, found beneath its drive's folder and every link
+// followed; the DOS error when it cannot be found there.
+DosError StatusBeneath(const DosPaths& paths, const HostFile& file, struct stat& status) {
+  const int descriptor = paths.DriveFolder(file.drive).Open(file.relativePath, O_PATH);
+  if (descriptor < 0) {
+    return DosErrorOfBeneath(errno);
+  }
+  const int result = fstat(descriptor, &status);
+  const int errorNumber = errno;
+  close(descriptor);
+  return result == 0 ? kNoError : DosErrorFromErrno(errorNumber);
 }
 
 }  // namespace
@@ -47,8 +61,8 @@ DosResult<Handle> PosixFiles::Open(std::string_view path, Access access) {
     return {0, kFileNotFound};
   }
   struct stat status;
-  if (stat(file.value.hostPath.c_str(), &status) != 0) {
-    return {0, DosErrorFromErrno(errno)};
+  if (DosError error = StatusBeneath(paths_, file.value, status); error != kNoError) {
+    return {0, error};
   }
   if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISBLK(status.st_mode)) {
     return {0, kAccessDenied};
@@ -57,10 +71,10 @@ DosResult<Handle> PosixFiles::Open(std::string_view path, Access access) {
   if (writable && IsReadOnly(status)) {
     return {0, kAccessDenied};
   }
-  int descriptor =
-      open(file.value.hostPath.c_str(), (writable ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  int descriptor = paths_.DriveFolder(file.value.drive)
+                       .Open(file.value.relativePath, (writable ? O_WRONLY : O_RDONLY) | O_NOCTTY);
   if (descriptor < 0) {
-    return {0, DosErrorFromErrno(errno)};
+    return {0, DosErrorOfBeneath(errno)};
   }
   return Adopt(descriptor, !writable, writable);
 }
@@ -70,16 +84,23 @@ DosResult<Handle> PosixFiles::Create(std::string_view path) {
   if (!file.ok()) {
     return {0, file.error};
   }
+  // A name that is missing, or a link to nothing, is created; the creation
+  // itself stays beneath the drive's folder, so a link to nothing outside it
+  // is refused.
   struct stat status;
-  if (file.value.exists && stat(file.value.hostPath.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode) || IsReadOnly(status)) {
+  if (file.value.exists) {
+    DosError error = StatusBeneath(paths_, file.value, status);
+    if (error == kNoError && (!S_ISREG(status.st_mode) || IsReadOnly(status))) {
       return {0, kAccessDenied};
     }
+    if (error != kNoError && error != kFileNotFound) {
+      return {0, error};
+    }
   }
-  int descriptor =
-      open(file.value.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  int descriptor = paths_.DriveFolder(file.value.drive)
+                       .Open(file.value.relativePath, O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
   if (descriptor < 0) {
-    return {0, DosErrorFromErrno(errno)};
+    return {0, DosErrorOfBeneath(errno)};
   }
   return Adopt(descriptor, true, true);
 }
@@ -192,20 +213,33 @@ DosError PosixFiles::Delete(std::string_view path) {
   if (!file.value.exists) {
     return kFileNotFound;
   }
-  struct stat status;
-  if (lstat(file.value.hostPath.c_str(), &status) != 0) {
-    return DosErrorFromErrno(errno);
-  }
-  // Only files go: a folder, a device node or a pipe is refused, as DOS
-  // refuses to delete a directory or a device.
-  bool isFile = S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
-  if (!isFile || (S_ISREG(status.st_mode) && IsReadOnly(status))) {
+  // The entry goes from a directory held beneath the drive's folder; a link
+  // is removed itself and its target is left alone.
+  const std::string& relative = file.value.relativePath;
+  const std::size_t slash = relative.rfind('/');
+  if (relative.empty()) {
     return kAccessDenied;
   }
-  if (unlink(file.value.hostPath.c_str()) != 0) {
-    return DosErrorFromErrno(errno);
+  const std::string parent = slash == std::string::npos ? "" : relative.substr(0, slash);
+  const char* name = relative.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+  const int directory = paths_.DriveFolder(file.value.drive).Open(parent, O_PATH | O_DIRECTORY);
+  if (directory < 0) {
+    return DosErrorOfBeneath(errno);
   }
-  return kNoError;
+  DosError error = kNoError;
+  struct stat status;
+  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = DosErrorFromErrno(errno);
+  } else if (!(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) ||
+             (S_ISREG(status.st_mode) && IsReadOnly(status))) {
+    // Only files go: a folder, a device node or a pipe is refused, as DOS
+    // refuses to delete a directory or a device.
+    error = kAccessDenied;
+  } else if (unlinkat(directory, name, 0) != 0) {
+    error = DosErrorFromErrno(errno);
+  }
+  close(directory);
+  return error;
 }
 
 void PosixFiles::CloseAll() {

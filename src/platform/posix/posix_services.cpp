@@ -1,5 +1,6 @@
 #include "platform/posix/posix_services.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,35 @@
 #include "platform/posix/program_runner.h"
 
 namespace platform::posix {
+namespace {
+
+// Whether the program a DOS name maps to may start: a file beneath its
+// drive's folder, every link on its way followed. Leaves in hostPath the
+// resolved path it is started by.
+DosError CheckProgram(const DosPaths& paths, HostFile& file) {
+  if (!file.exists) {
+    return kFileNotFound;
+  }
+  const BeneathFolder& folder = paths.DriveFolder(file.drive);
+  const int found = folder.Open(file.relativePath, O_PATH);
+  if (found < 0) {
+    return errno == EXDEV ? kAccessDenied : kFileNotFound;
+  }
+  struct stat status;
+  const bool isFile = fstat(found, &status) == 0 && S_ISREG(status.st_mode);
+  close(found);
+  if (!isFile) {
+    return kAccessDenied;
+  }
+  std::optional<std::string> resolved = folder.Resolve(file.relativePath);
+  if (!resolved) {
+    return errno == EXDEV ? kAccessDenied : kFileNotFound;
+  }
+  file.hostPath = std::move(*resolved);
+  return kNoError;
+}
+
+}  // namespace
 
 void WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -119,12 +149,8 @@ DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::st
   if (!file.ok()) {
     return Note(DosResult<std::uint8_t>{0, file.error});
   }
-  struct stat status;
-  if (!file.value.exists || stat(file.value.hostPath.c_str(), &status) != 0) {
-    return Note(DosResult<std::uint8_t>{0, kFileNotFound});
-  }
-  if (!S_ISREG(status.st_mode)) {
-    return Note(DosResult<std::uint8_t>{0, kAccessDenied});
+  if (DosError refusal = CheckProgram(paths_, file.value); refusal != kNoError) {
+    return Note(DosResult<std::uint8_t>{0, refusal});
   }
   ChildProgram child{file.value.hostPath, tail, paths_.CurrentHostDirectory(), config_.root};
   screen_.Flush();

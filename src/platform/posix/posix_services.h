@@ -77,8 +77,12 @@ class PosixServices final : public Services {
 
   // The PC this program runs on.
   const PcConfig& Config() const { return config_; }
-  // The host path a DOS file name maps to (see DosPaths::MapFile).
-  DosResult<HostFile> HostFileOf(std::string_view dosPath) const { return paths_.MapFile(dosPath); }
+  // The host path a DOS file name leads to, every link followed, for a host
+  // open that follows no link (see DosPaths::ResolveFile); kAccessDenied when
+  // it lies outside the drive's folder.
+  DosResult<HostFile> HostFileOf(std::string_view dosPath) const {
+    return paths_.ResolveFile(dosPath);
+  }
   // The host folder of the current directory of the current drive.
   std::string CurrentHostDirectory() const { return paths_.CurrentHostDirectory(); }
   // The current directory of the current drive as a DOS path.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/beneath.h"
+
 namespace platform::posix {
 namespace {
 
@@ -34,7 +36,7 @@ bool StandardRedirection::Redirect(int stream, int descriptor, int& saved) {
 }
 
 bool StandardRedirection::RedirectInput(const std::string& hostPath) {
-  const int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenWithoutLinks(hostPath, O_RDONLY);
   struct stat status;
   if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
     close(descriptor);
@@ -44,8 +46,8 @@ bool StandardRedirection::RedirectInput(const std::string& hostPath) {
 }
 
 bool StandardRedirection::RedirectOutput(const std::string& hostPath, bool append) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  return Redirect(STDOUT_FILENO, open(hostPath.c_str(), flags, 0644), savedOutput_);
+  const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  return Redirect(STDOUT_FILENO, OpenWithoutLinks(hostPath, flags, 0644), savedOutput_);
 }
 
 void StandardRedirection::Restore() {

@@ -16,6 +16,10 @@ class StandardRedirection {
   StandardRedirection(const StandardRedirection&) = delete;
   StandardRedirection& operator=(const StandardRedirection&) = delete;
 
+  // The host paths are those PosixServices::HostFileOf gives, every link
+  // already followed: a path with a link in it is refused, so that nothing
+  // can be swapped in after the name was checked.
+
   // Standard input from an existing host file; false when it cannot be read.
   bool RedirectInput(const std::string& hostPath);
   // Standard output into a host file, created or cut to length 0, or added
