@@ -1,9 +1,11 @@
 #include "platform/posix/dos_paths.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <memory>
 #include <ostream>
 
@@ -33,6 +35,15 @@ class DosPathsTest : public testing::Test {
     services_ = pc_.Start("C:\\GUARD");
   }
   PosixServices& Pc() { return static_cast<PosixServices&>(*services_); }
+  // A host path of the PC as HostFileOf gives it: every link of the PC
+  // folder's own path followed.
+  std::string Resolved(std::string_view relative) const { return ResolvedIn(pc_, relative); }
+
+  static std::string ResolvedIn(const testsupport::TempPc& pc, std::string_view relative) {
+    char real[PATH_MAX];
+    return std::string(realpath(pc.Root().c_str(), real) != nullptr ? real : "") + "/" +
+           std::string(relative);
+  }
 
   testsupport::TempPc pc_{kThreeDrivePc};
   std::unique_ptr<platform::Services> services_;
@@ -78,7 +89,7 @@ TEST_F(DosPathsTest, MapsDosNamesToHostFiles) {
     platform::DosResult<platform::posix::HostFile> file = Pc().HostFileOf(c.dosPath);
     ASSERT_EQ(file.error, c.error);
     if (c.error == 0) {
-      EXPECT_EQ(file.value.hostPath, pc_.HostPath(c.hostPath));
+      EXPECT_EQ(file.value.hostPath, Resolved(c.hostPath));
       EXPECT_EQ(file.value.exists, c.exists);
     }
   }
@@ -87,8 +98,8 @@ TEST_F(DosPathsTest, MapsDosNamesToHostFiles) {
 TEST_F(DosPathsTest, EachDriveKeepsItsOwnCurrentDirectory) {
   EXPECT_EQ(Pc().SetCurrentDirectory("d:\\data"), 0);
   EXPECT_EQ(Pc().CurrentDrive(), 2);
-  EXPECT_EQ(Pc().HostFileOf("D:D.TXT").value.hostPath, pc_.HostPath("D/DATA/D.TXT"));
-  EXPECT_EQ(Pc().HostFileOf("FINGERS.CHK").value.hostPath, pc_.HostPath("C/Guard/Fingers.chk"));
+  EXPECT_EQ(Pc().HostFileOf("D:D.TXT").value.hostPath, Resolved("D/DATA/D.TXT"));
+  EXPECT_EQ(Pc().HostFileOf("FINGERS.CHK").value.hostPath, Resolved("C/Guard/Fingers.chk"));
   EXPECT_EQ(Pc().CurrentDosDirectory(), "C:\\Guard");
 
   EXPECT_EQ(Pc().SetCurrentDirectory("..\\DOS"), 0);
@@ -122,6 +133,93 @@ TEST_F(DosPathsTest, KnowsWhichDrivesThePcHas) {
   EXPECT_TRUE(Pc().DriveExists(3));
   EXPECT_FALSE(Pc().DriveExists(4));
   EXPECT_FALSE(Pc().DriveExists(200));
+}
+
+// Links in drive C:: to a file and a folder of the same drive, and to a
+// file, a folder and a program outside it.
+class DosPathsLinkTest : public DosPathsTest {
+ protected:
+  void SetUp() override {
+    DosPathsTest::SetUp();
+    pc_.WriteHostFile("SECRET", "secret");
+    pc_.WriteHostFile("OUTSIDE/X", "x");
+    Program("OUTSIDE/PROG.COM", "touch '" + pc_.HostPath("OUTSIDE/RAN") + "'");
+    Program("C/DOS/PROG.COM", "exit 7");
+    Link("Fingers.chk", "C/Guard/INLINK.CHK");
+    Link("../DOS", "C/Guard/INDIR");
+    Link("../DOS/PROG.COM", "C/Guard/INPROG.COM");
+    Link(pc_.HostPath("SECRET"), "C/Guard/OUT.CHK");
+    Link(pc_.HostPath("OUTSIDE"), "C/Guard/OUTDIR");
+    Link(pc_.HostPath("OUTSIDE/PROG.COM"), "C/Guard/OUTPROG.COM");
+  }
+
+  void Link(const std::string& target, std::string_view relative) {
+    ASSERT_EQ(symlink(target.c_str(), pc_.HostPath(relative).c_str()), 0) << relative;
+  }
+  void Program(std::string_view relative, std::string_view body) {
+    pc_.WriteHostFile(relative, "#!/bin/sh\n" + std::string(body) + "\n");
+    ASSERT_EQ(chmod(pc_.HostPath(relative).c_str(), 0755), 0);
+  }
+};
+
+TEST_F(DosPathsLinkTest, HostFilesAreWhereTheirLinksLeadInsideTheDrive) {
+  struct Case {
+    std::string_view dosPath;
+    std::string_view hostPath;  // relative to the PC folder; empty when refused
+    platform::DosError error;
+  };
+  constexpr Case kCases[] = {
+      {"INLINK.CHK", "C/Guard/Fingers.chk", 0},
+      {"INDIR\\COMMAND.COM", "C/DOS/COMMAND.COM", 0},
+      {"OUT.CHK", "", platform::kAccessDenied},
+      {"OUTDIR\\X", "", platform::kAccessDenied},
+      {"OUTDIR\\NEW.CHK", "", platform::kAccessDenied},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dosPath);
+    platform::DosResult<platform::posix::HostFile> file = Pc().HostFileOf(c.dosPath);
+    EXPECT_EQ(file.error, c.error);
+    EXPECT_EQ(file.value.hostPath, c.error == 0 ? Resolved(c.hostPath) : "");
+  }
+}
+
+TEST_F(DosPathsLinkTest, AFolderLinkLeadingOutCannotBeEntered) {
+  EXPECT_EQ(Pc().SetCurrentDirectory("OUTDIR"), platform::kAccessDenied);
+  EXPECT_EQ(Pc().ExtendedError(), platform::kAccessDenied);
+  EXPECT_EQ(Pc().CurrentHostDirectory(), pc_.HostPath("C/Guard"));
+  EXPECT_EQ(Pc().SetCurrentDirectory("INDIR"), 0);
+  EXPECT_EQ(Pc().CurrentDosDirectory(), "C:\\Guard\\INDIR");
+}
+
+TEST_F(DosPathsLinkTest, OnlyProgramsInsideTheDriveRun) {
+  platform::DosResult<std::uint8_t> outside = Pc().Execute("OUTPROG.COM", "");
+  EXPECT_EQ(outside.error, platform::kAccessDenied);
+  EXPECT_FALSE(pc_.HostFileExists("OUTSIDE/RAN"));
+  platform::DosResult<std::uint8_t> through = Pc().Execute("OUTDIR\\PROG.COM", "");
+  EXPECT_EQ(through.error, platform::kAccessDenied);
+  EXPECT_FALSE(pc_.HostFileExists("OUTSIDE/RAN"));
+
+  platform::DosResult<std::uint8_t> inside = Pc().Execute("INPROG.COM", "");
+  ASSERT_EQ(inside.error, 0);
+  EXPECT_EQ(inside.value, 7);
+}
+
+// The machine itself as the PC: C: is the host root, and nothing lies outside it.
+TEST(DosPathsOnTheHostRoot, LinksLeadWhereTheHostTakesThem) {
+  testsupport::TempPc pc;
+  pc.WriteHostFile("SECRET", "secret");
+  ASSERT_EQ(symlink(pc.HostPath("SECRET").c_str(), pc.HostPath("C/OUT.CHK").c_str()), 0);
+  platform::posix::StartState state;
+  state.config = platform::posix::DefaultPcConfig("/bin/baitward");
+  state.start.drive = 2;
+  PosixServices services(std::move(state));
+  const std::string dosPath = platform::posix::DosPathOnHostRoot(pc.HostPath("C/OUT.CHK"));
+  platform::DosResult<platform::Handle> opened = services.Open(dosPath, platform::Access::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  char bytes[8];
+  EXPECT_EQ(services.Read(opened.value, bytes, 8).value, 6);
+  EXPECT_EQ(std::string(bytes, 6), "secret");
+  services.Close(opened.value);
 }
 
 TEST(LocateHostDirectory, FindsTheInnermostDriveFolder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -122,6 +123,60 @@ TEST_F(FileSearchTest, MissesSayWhatWasMissing) {
     EXPECT_EQ(pc_->ExtendedError(), miss.error);
     EXPECT_EQ(pc_->FindNext().error, platform::kNoMoreFiles);
   }
+}
+
+// A search over links: one to a file of the same drive, one to a private
+// file of the host outside it, one to a folder outside it and one to nothing.
+class FileSearchLinkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteHostFile("C/GUARD/B.COM", "bb");
+    folder_.WriteHostFile("SECRET.COM", "twenty-four secret bytes");
+    chmod(folder_.HostPath("SECRET.COM").c_str(), 0400);
+    folder_.WriteHostFile("D/THERE.COM", "x");
+    Link("B.COM", "C/GUARD/INLINK.COM");
+    Link(folder_.HostPath("SECRET.COM"), "C/GUARD/OUT.COM");
+    Link(folder_.HostPath("D"), "C/GUARD/OUTDIR");
+    Link("NOTHING", "C/GUARD/DANGLE.COM");
+    pc_ = folder_.Start("C:\\GUARD");
+  }
+
+  void Link(const std::string& target, std::string_view relative) {
+    ASSERT_EQ(symlink(target.c_str(), folder_.HostPath(relative).c_str()), 0) << relative;
+  }
+
+  std::vector<std::string> Search(std::string_view pattern, std::uint8_t attributes) {
+    std::vector<std::string> names;
+    for (platform::DosResult<platform::FoundFile> found = pc_->FindFirst(pattern, attributes);
+         found.ok(); found = pc_->FindNext()) {
+      names.push_back(found.value.name);
+    }
+    return names;
+  }
+
+  testsupport::TempPc folder_;
+  std::unique_ptr<platform::Services> pc_;
+};
+
+TEST_F(FileSearchLinkTest, ALinkLeadingOutIsNoEntry) {
+  EXPECT_EQ(Search("*.*", 0), (Names{"B.COM", "INLINK.COM"}));
+  constexpr std::uint8_t kEverything =
+      platform::kAttributeHidden | platform::kAttributeSystem | platform::kAttributeDirectory;
+  EXPECT_EQ(Search("*.*", kEverything), (Names{"B.COM", "INLINK.COM"}));
+  EXPECT_EQ(pc_->FindFirst("OUT.COM", kEverything).error, platform::kNoMoreFiles);
+}
+
+TEST_F(FileSearchLinkTest, ALinkInsideShowsItsTarget) {
+  platform::DosResult<platform::FoundFile> found = pc_->FindFirst("INLINK.COM", 0);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value.size, 2u);
+  EXPECT_EQ(found.value.attributes, platform::kAttributeArchive);
+}
+
+TEST_F(FileSearchLinkTest, SearchingAFolderLinkLeadingOutIsAccessDenied) {
+  EXPECT_EQ(pc_->FindFirst("OUTDIR\\*.*", 0).error, platform::kAccessDenied);
+  EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
+  EXPECT_EQ(pc_->FindNext().error, platform::kNoMoreFiles);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -157,6 +158,87 @@ TEST_F(PosixFilesTest, DeleteRemovesTheFileWhateverItsCase) {
   folder_.WriteHostFile("C/GUARD/Gone.chk", "x");
   EXPECT_EQ(pc_->Delete("C:\\GUARD\\GONE.CHK"), 0);
   EXPECT_FALSE(folder_.HostFileExists("C/GUARD/Gone.chk"));
+}
+
+// Links in drive C:: one to a file of the same drive, and others leading out
+// of it to a private file of the PC folder, which no operation may reach.
+class PosixFilesLinkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteHostFile("C/GUARD/IN.CHK", "inside");
+    folder_.WriteHostFile("SECRET", "secret");
+    chmod(folder_.HostPath("SECRET").c_str(), 0600);
+    Link("IN.CHK", "C/GUARD/INLINK.CHK");
+    Link(folder_.HostPath("SECRET"), "C/GUARD/OUT.CHK");
+    Link("../../SECRET", "C/GUARD/OUTREL.CHK");
+    Link(folder_.HostPath("NEWSECRET"), "C/GUARD/DANGLE.CHK");
+    Link(folder_.Root(), "C/GUARD/UP");
+    pc_ = folder_.Start("C:\\GUARD");
+  }
+
+  void Link(const std::string& target, std::string_view relative) {
+    ASSERT_EQ(symlink(target.c_str(), folder_.HostPath(relative).c_str()), 0) << relative;
+  }
+
+  void ExpectSecretUntouched() {
+    EXPECT_EQ(folder_.ReadHostFile("SECRET"), "secret");
+    struct stat status;
+    ASSERT_EQ(stat(folder_.HostPath("SECRET").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_FALSE(folder_.HostFileExists("NEWSECRET"));
+    EXPECT_FALSE(folder_.HostFileExists("NEW.CHK"));
+  }
+
+  testsupport::TempPc folder_;
+  std::unique_ptr<platform::Services> pc_;
+};
+
+TEST_F(PosixFilesLinkTest, ALinkLeadingOutOfTheDriveIsAccessDenied) {
+  struct Refusal {
+    const char* what;
+    platform::DosError error;
+  };
+  const Refusal refusals[] = {
+      {"open for reading", pc_->Open("OUT.CHK", Access::kRead).error},
+      {"open for writing", pc_->Open("OUT.CHK", Access::kWrite).error},
+      {"open a relative link", pc_->Open("OUTREL.CHK", Access::kRead).error},
+      {"create over it", pc_->Create("OUT.CHK").error},
+      {"create through a link to nothing", pc_->Create("DANGLE.CHK").error},
+      {"open through a folder link", pc_->Open("UP\\SECRET", Access::kRead).error},
+      {"create in a folder link", pc_->Create("UP\\NEW.CHK").error},
+      {"delete through a folder link", pc_->Delete("UP\\SECRET")},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    EXPECT_EQ(refusal.error, platform::kAccessDenied);
+  }
+  EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
+  ExpectSecretUntouched();
+}
+
+TEST_F(PosixFilesLinkTest, ALinkInsideTheDriveReadsAndWritesItsTarget) {
+  platform::DosResult<platform::Handle> opened = pc_->Open("INLINK.CHK", Access::kRead);
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  char bytes[8];
+  EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 6);
+  EXPECT_EQ(std::string(bytes, 6), "inside");
+  pc_->Close(opened.value);
+
+  platform::DosResult<platform::Handle> created = pc_->Create("INLINK.CHK");
+  ASSERT_TRUE(created.ok()) << created.error;
+  pc_->Write(created.value, "new", 3);
+  pc_->Close(created.value);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/IN.CHK"), "new");
+}
+
+TEST_F(PosixFilesLinkTest, DeleteRemovesALinkAndLeavesItsTarget) {
+  EXPECT_EQ(pc_->Delete("OUT.CHK"), 0);
+  EXPECT_EQ(pc_->Delete("INLINK.CHK"), 0);
+  struct stat status;
+  EXPECT_NE(lstat(folder_.HostPath("C/GUARD/OUT.CHK").c_str(), &status), 0);
+  EXPECT_NE(lstat(folder_.HostPath("C/GUARD/INLINK.CHK").c_str(), &status), 0);
+  EXPECT_EQ(folder_.ReadHostFile("C/GUARD/IN.CHK"), "inside");
+  ExpectSecretUntouched();
 }
 
 TEST(PosixFilesDiskFull, WriteOnAFullDiskIsShort) {
