@@ -139,6 +139,61 @@ TEST_F(CommandTest, RefusesToRedirectOutputIntoAReadOnlyFile) {
   EXPECT_FALSE(pc_.HostFileExists("C/GUARD/RAN.LOG"));
 }
 
+// Links in drive C: for the redirections: to a private file of the PC folder,
+// to nothing outside, and to the PC folder itself.
+TEST_F(CommandTest, RedirectionsThroughALinkLeadingOutAreRefusedAndRunNothing) {
+  Program("C/GUARD/BAIT1.COM", "echo ran >>RAN.LOG; echo written");
+  Program("C/DOS/DEBUG.EXE", "echo ran >>RAN.LOG; cat");
+  pc_.WriteHostFile("SECRET", "secret\n");
+  ASSERT_EQ(chmod(pc_.HostPath("SECRET").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(pc_.HostPath("SECRET").c_str(), pc_.HostPath("C/GUARD/OUT.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../../SECRET", pc_.HostPath("C/GUARD/SECRET.SCR").c_str()), 0);
+  ASSERT_EQ(symlink(pc_.HostPath("NEWSECRET").c_str(), pc_.HostPath("C/GUARD/DANGLE.TXT").c_str()),
+            0);
+  ASSERT_EQ(symlink(pc_.Root().c_str(), pc_.HostPath("C/GUARD/UP").c_str()), 0);
+  struct Case {
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"/C BAIT1.COM >OUT.TXT", "File creation error\r\n"},
+      {"/C BAIT1.COM >>out.txt", "File creation error\r\n"},
+      {"/C BAIT1.COM >DANGLE.TXT", "File creation error\r\n"},
+      {"/C BAIT1.COM >UP\\NEW.TXT", "File creation error\r\n"},
+      {"/C DEBUG <SECRET.SCR", "File not found\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome run = Command(c.line);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, c.output);
+  }
+  EXPECT_EQ(pc_.ReadHostFile("SECRET"), "secret\n");
+  struct stat status;
+  ASSERT_EQ(stat(pc_.HostPath("SECRET").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_FALSE(pc_.HostFileExists("NEWSECRET"));
+  EXPECT_FALSE(pc_.HostFileExists("NEW.TXT"));
+  EXPECT_FALSE(pc_.HostFileExists("C/GUARD/RAN.LOG"));
+}
+
+TEST_F(CommandTest, RedirectionsThroughALinkInsideTheDriveReachItsTarget) {
+  Program("C/GUARD/BAIT1.COM", "echo written");
+  Program("C/DOS/DEBUG.EXE", "cat");
+  pc_.WriteHostFile("C/DOS/REAL.SCR", "Q\r\n");
+  ASSERT_EQ(symlink("../DOS/REAL.SCR", pc_.HostPath("C/GUARD/LINK.SCR").c_str()), 0);
+  ASSERT_EQ(symlink("REAL.TXT", pc_.HostPath("C/GUARD/LINK.TXT").c_str()), 0);
+
+  const Outcome output = Command("/C BAIT1.COM >LINK.TXT");
+  EXPECT_EQ(output.exitStatus, 0);
+  EXPECT_EQ(output.output, "");
+  EXPECT_EQ(pc_.ReadHostFile("C/GUARD/REAL.TXT"), "written\n");
+
+  const Outcome input = Command("/C DEBUG <LINK.SCR");
+  EXPECT_EQ(input.exitStatus, 0);
+  EXPECT_EQ(input.output, "Q\r\n");
+}
+
 TEST_F(CommandTest, SearchesTheCurrentDirectoryThenPathComBeforeExe) {
   Program("D/TOOLS/BOTH.EXE", "echo tools exe");
   Program("D/TOOLS/BOTH.COM", "echo tools com");
