@@ -204,6 +204,19 @@ TEST_F(DosPathsLinkTest, OnlyProgramsInsideTheDriveRun) {
   EXPECT_EQ(inside.value, 7);
 }
 
+TEST_F(DosPathsLinkTest, ChecksNameByNameRefuseTheSameLinks) {
+  platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(pc_.Root());
+  ASSERT_EQ(read.error, "");
+  DosPaths paths(read.config, platform::posix::Resolution::kChecked);
+  ASSERT_EQ(paths.DriveFolder(2).InUse(), platform::posix::Resolution::kChecked);
+  paths.Start(2, {"Guard"});
+  EXPECT_EQ(paths.ResolveFile("INLINK.CHK").value.hostPath, Resolved("C/Guard/Fingers.chk"));
+  EXPECT_EQ(paths.ResolveFile("OUT.CHK").error, platform::kAccessDenied);
+  EXPECT_EQ(paths.MapFile("OUTDIR\\X").error, platform::kAccessDenied);
+  EXPECT_EQ(paths.ChangeDirectory("OUTDIR"), platform::kAccessDenied);
+  EXPECT_EQ(paths.ChangeDirectory("INDIR"), 0);
+}
+
 // The machine itself as the PC: C: is the host root, and nothing lies outside it.
 TEST(DosPathsOnTheHostRoot, LinksLeadWhereTheHostTakesThem) {
   testsupport::TempPc pc;

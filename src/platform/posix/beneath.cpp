@@ -223,8 +223,9 @@ int BeneathFolder::Open(std::string_view relative, int flags, mode_t mode) const
     const int descriptor =
         OpenAt2(descriptor_, name.c_str(), flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
     // The kernel refuses every absolute link and every step above the
-    // folder, also those that end inside it again; the checks decide those.
-    if (descriptor >= 0 || errno != EXDEV) {
+    // folder, also those that end inside it again, and gives up on a ".."
+    // while something is renamed (EAGAIN): the checks decide those.
+    if (descriptor >= 0 || (errno != EXDEV && errno != EAGAIN)) {
       return descriptor;
     }
   }

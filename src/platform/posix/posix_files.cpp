@@ -216,10 +216,10 @@ DosError PosixFiles::Delete(std::string_view path) {
   // The entry goes from a directory held beneath the drive's folder; a link
   // is removed itself and its target is left alone.
   const std::string& relative = file.value.relativePath;
-  const std::size_t slash = relative.rfind('/');
   if (relative.empty()) {
     return kAccessDenied;
   }
+  const std::size_t slash = relative.rfind('/');
   const std::string parent = slash == std::string::npos ? "" : relative.substr(0, slash);
   const char* name = relative.c_str() + (slash == std::string::npos ? 0 : slash + 1);
   const int directory = paths_.DriveFolder(file.value.drive).Open(parent, O_PATH | O_DIRECTORY);
