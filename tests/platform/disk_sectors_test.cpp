@@ -1,8 +1,11 @@
 #include "platform/posix/disk_sectors.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "support/temp_pc.h"
@@ -63,6 +66,93 @@ TEST_F(DiskSectorsTest, RefusalsSayWhy) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.error, c.expected);
   }
+}
+
+// One sector source, set up in one way; the PC.INI names it as entry.
+struct SourceCase {
+  const char* name;
+  const char* entry;   // "[sectors] C" or "[disks] 80"
+  const char* source;  // as PC.INI gives it, relative to the PC folder
+  enum class Kind { kMissing, kFile, kFolder, kUnreadableFile } kind;
+  std::size_t bytes;
+  const char* reason;  // "": accepted
+};
+
+std::ostream& operator<<(std::ostream& out, const SourceCase& c) {
+  return out << c.name;
+}
+
+class SectorSourceProblemTest : public testing::TestWithParam<SourceCase> {};
+
+constexpr std::size_t kVolumeStart = 63 * 512;
+
+TEST_P(SectorSourceProblemTest, RefusesASourceWithoutAWholeFirstSector) {
+  const SourceCase& c = GetParam();
+  if (c.kind == SourceCase::Kind::kUnreadableFile && geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file of mode 000";
+  }
+  const std::string entry = c.entry;
+  const std::string section = entry.substr(1, entry.find(']') - 1);
+  const std::string key = entry.substr(entry.find(']') + 2);
+  testsupport::TempPc pc("[drives]\nC = C\n[" + section + "]\n" + key + " = " + c.source + "\n");
+  const std::string file = std::string(c.source).substr(0, std::string(c.source).find('@'));
+  switch (c.kind) {
+    case SourceCase::Kind::kMissing:
+      break;
+    case SourceCase::Kind::kFile:
+    case SourceCase::Kind::kUnreadableFile:
+      pc.WriteHostFile(file, std::string(c.bytes, '\xF6'));
+      if (c.kind == SourceCase::Kind::kUnreadableFile) {
+        ASSERT_EQ(chmod(pc.HostPath(file).c_str(), 0), 0);
+      }
+      break;
+    case SourceCase::Kind::kFolder:
+      pc.WriteHostFile(file + "/inside", "");
+      break;
+  }
+  platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(pc.Root());
+  ASSERT_EQ(read.error, "");
+
+  const std::string problem = platform::posix::SectorSourceProblem(read.config);
+  if (*c.reason == '\0') {
+    EXPECT_EQ(problem, "");
+  } else {
+    EXPECT_EQ(problem, entry + " = " + pc.Root() + "/" + c.source + ": " + c.reason);
+  }
+}
+
+using Kind = SourceCase::Kind;
+constexpr const char* kNoFirstSector = "holds 0 of the 512 bytes of its first sector";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SectorSourceProblemTest,
+    testing::Values(
+        SourceCase{"MissingFile", "[sectors] C", "gone.disk", Kind::kMissing, 0, "missing"},
+        SourceCase{"NoBytes", "[disks] 80", "empty.disk", Kind::kFile, 0, kNoFirstSector},
+        SourceCase{"EndsBeforeItsFirstSector", "[sectors] C", "hd0.disk@63", Kind::kFile, 20'000,
+                   kNoFirstSector},
+        SourceCase{"EndsInsideItsFirstSector", "[sectors] C", "hd0.disk@63", Kind::kFile,
+                   kVolumeStart + 511, "holds 511 of the 512 bytes of its first sector"},
+        SourceCase{"Folder", "[disks] 81", "disks", Kind::kFolder, 0,
+                   "cannot be read: Is a directory"},
+        SourceCase{"NoReadPermission", "[sectors] D", "d.vol", Kind::kUnreadableFile, 512,
+                   "cannot be opened: Permission denied"},
+        SourceCase{"WholeFirstSectorAtTheEnd", "[sectors] C", "hd0.disk@63", Kind::kFile,
+                   kVolumeStart + 512, ""},
+        SourceCase{"WholeMasterBootRecord", "[disks] 80", "hd0.disk", Kind::kFile, 512, ""}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+// Every source is looked at: a good drive does not hide a bad disk after it.
+TEST(SectorSourceProblem, NamesTheFirstBadSourceAfterGoodOnes) {
+  testsupport::TempPc pc(
+      "[drives]\nC = C\n[sectors]\nC = hd0.disk@1\n[disks]\n80 = hd0.disk\n81 = hd1.disk\n");
+  pc.WriteHostFile("hd0.disk", FourSectorImage());
+  platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(pc.Root());
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(platform::posix::SectorSourceProblem(read.config),
+            "[disks] 81 = " + pc.HostPath("hd1.disk") + ": missing");
+  pc.WriteHostFile("hd1.disk", std::string(512, '\0'));
+  EXPECT_EQ(platform::posix::SectorSourceProblem(read.config), "");
 }
 
 }  // namespace

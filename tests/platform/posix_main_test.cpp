@@ -63,6 +63,37 @@ TEST_F(PosixMainTest, RefusesAPcFolderWithoutPcIni) {
       << run.errors;
 }
 
+// The checker refuses, before anything runs, a PC whose captures could not
+// read a sector: the reason names the source as PC.INI gives it.
+TEST(CheckerStart, RefusesAPcWhoseSectorSourcesCannotDeliverAFirstSector) {
+  struct Case {
+    const char* sources;
+    const char* file;  // written with 20,000 bytes; nullptr: none
+    const char* named;
+    const char* reason;
+  };
+  constexpr Case kCases[] = {
+      {"[sectors]\nC = gone.disk@63\n", nullptr, "[sectors] C = %/gone.disk@63", "missing"},
+      {"[disks]\n80 = hd0.disk@63\n", "hd0.disk", "[disks] 80 = %/hd0.disk@63",
+       "holds 0 of the 512 bytes of its first sector"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sources);
+    testsupport::TempPc pc(std::string("[drives]\nC = C\n") + c.sources);
+    if (c.file != nullptr) {
+      pc.WriteHostFile(c.file, std::string(20'000, '\0'));
+    }
+    std::string named = c.named;
+    named.replace(named.find('%'), 1, pc.Root());
+    Finished run = RunProgram(CHECKER_PATH, {"/CREATE"}, pc.HostPath("C"), pc.Root());
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors,
+              "baitward: the PC in DOSPC cannot be used: " + named + ": " + c.reason + "\n");
+    EXPECT_FALSE(pc.HostFileExists("C/GETBOOT.SCR"));
+  }
+}
+
 TEST(CommandTail, JoinsArgumentsAndSplitsBackIntoOne) {
   struct Case {
     std::vector<const char*> argv;

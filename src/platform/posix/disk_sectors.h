@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/pc_config.h"
@@ -15,5 +16,10 @@ namespace platform::posix {
 // before the last sector asked for.
 DosError ReadSectors(const std::optional<SectorSource>& source, std::uint32_t first,
                      std::uint16_t count, char* buffer);
+
+// Why a sector or disk source of the PC cannot serve it: the first one that
+// is missing or cannot deliver the whole 512-byte sector at its first
+// sector, named as PC.INI names it; "" when every source can.
+std::string SectorSourceProblem(const PcConfig& config);
 
 }  // namespace platform::posix

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/posix/command_tail.h"
+#include "platform/posix/disk_sectors.h"
 #include "platform/posix/posix_services.h"
+#include "platform/posix/program_start.h"
 #include "platform/program_main.h"
 
 namespace {
@@ -31,6 +33,19 @@ int StartFailure(const char* argv0, const std::string& message) {
 
 }  // namespace
 
+// The defaults of program_start.h, for every program that defines no other.
+namespace platform::posix {
+
+[[gnu::weak]] bool RefusesUnreadableSectorSources() {
+  return false;
+}
+
+[[gnu::weak]] int PosixProgramMain(PosixServices& pc) {
+  return ProgramMain(pc);
+}
+
+}  // namespace platform::posix
+
 int main(int argc, char** argv) {
   using namespace platform::posix;
   StartState state;
@@ -39,6 +54,11 @@ int main(int argc, char** argv) {
     PcConfigResult read = ReadPcConfig(pcFolder);
     if (!read.error.empty()) {
       return StartFailure(argv[0], "the PC in DOSPC cannot be used: " + read.error);
+    }
+    if (RefusesUnreadableSectorSources()) {
+      if (std::string problem = SectorSourceProblem(read.config); !problem.empty()) {
+        return StartFailure(argv[0], "the PC in DOSPC cannot be used: " + problem);
+      }
     }
     state.config = std::move(read.config);
   } else {
@@ -59,5 +79,5 @@ int main(int argc, char** argv) {
   state.terminal = TerminalUse::kControllingTerminal;
 
   PosixServices services(std::move(state));
-  return ProgramMain(services);
+  return PosixProgramMain(services);
 }
