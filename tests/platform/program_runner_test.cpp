@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/posix/posix_services.h"
@@ -21,6 +23,8 @@ class ExecuteTest : public testing::Test {
     std::string probeFolder = kProbe.substr(0, kProbe.rfind('/'));
     folder_.WriteHostFile("PC.INI", "[drives]\nC = C\nP = " + probeFolder + "\n");
     Script("C/DOS/EXIT.COM", "exit \"$1\"");
+    Script("C/TOOLS/GROUP.COM",
+           "set -- $(cat /proc/$$/stat); printf '%s %s' \"$1\" \"$5\" > \"$DOSPC/group.txt\"");
     Script("C/TOOLS/RECORD.COM",
            "printf '%s|%s|%s|%s' \"$#\" \"$1\" \"$(pwd)\" \"$DOSPC\" > \"$DOSPC/record.txt\"");
     folder_.WriteHostFile("C/DOS/PLAIN.COM", "#!/bin/sh\nexit 0\n");
@@ -62,6 +66,18 @@ TEST_F(ExecuteTest, ChildStartsInTheCurrentDirectoryAndOnTheSamePc) {
   ASSERT_TRUE(pc_->Execute("\\TOOLS\\RECORD.COM", "").ok());
   EXPECT_EQ(folder_.ReadHostFile("record.txt"),
             "0||" + RealHostPath("C/DOS") + "|" + folder_.Root());
+}
+
+// An abnormal end of the parent ends the child's group, and with it all
+// that the child started; the parent's own group is never part of it.
+TEST_F(ExecuteTest, ChildRunsInAProcessGroupOfItsOwn) {
+  ASSERT_TRUE(pc_->Execute("C:\\TOOLS\\GROUP.COM", "").ok());
+  std::istringstream ids(folder_.ReadHostFile("group.txt"));
+  long pid = 0;
+  long group = 0;
+  ASSERT_TRUE(ids >> pid >> group) << folder_.ReadHostFile("group.txt");
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, static_cast<long>(getpgrp()));
 }
 
 TEST_F(ExecuteTest, TailsSurviveTheRoundTripThroughAChild) {

@@ -1,5 +1,6 @@
-// The start of every POSIX program of the system: builds the PC the program
-// runs on and calls the program's own entry.
+// The start of every POSIX program of the system: sets how abnormal ends
+// leave the terminal and the programs run, builds the PC the program runs on
+// and calls the program's own entry.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/posix/disk_sectors.h"
 #include "platform/posix/posix_services.h"
 #include "platform/posix/program_start.h"
+#include "platform/posix/signal_ends.h"
 #include "platform/program_main.h"
 
 namespace {
@@ -48,6 +50,7 @@ namespace platform::posix {
 
 int main(int argc, char** argv) {
   using namespace platform::posix;
+  InstallSignalEnds();
   StartState state;
   const char* pcFolder = std::getenv("DOSPC");
   if (pcFolder != nullptr && *pcFolder != '\0') {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/command_tail.h"
+#include "platform/posix/signal_ends.h"
 
 extern char** environ;
 
@@ -38,6 +40,50 @@ void ReportAndExit(int pipeWrite, int errorNumber) {
   ssize_t ignored = write(pipeWrite, &errorNumber, sizeof errorNumber);
   (void)ignored;
   _exit(127);
+}
+
+// The controlling terminal while this program's group has it in the
+// foreground, for handing it to the child; -1 otherwise.
+int ForegroundTerminal() {
+  int terminal = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (terminal >= 0 && tcgetpgrp(terminal) != getpgrp()) {
+    close(terminal);
+    terminal = -1;
+  }
+  return terminal;
+}
+
+// Gives the terminal's foreground to a group; from the background that
+// needs SIGTTOU held off, or the call would stop this program.
+void HandTerminal(int terminal, pid_t group) {
+  if (terminal < 0) {
+    return;
+  }
+  sigset_t background;
+  sigemptyset(&background);
+  sigaddset(&background, SIGTTOU);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &background, &before);
+  tcsetpgrp(terminal, group);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// A child stopped from the terminal (Ctrl-Z, or a read from the background)
+// stops this program with it, as one job would stop; when this program goes
+// on, so does the child, in the foreground if this program has it now.
+void StopWithChild(pid_t child, int& terminal) {
+  HandTerminal(terminal, getpgrp());
+  raise(SIGTSTP);
+  if (terminal >= 0 && tcgetpgrp(terminal) != getpgrp()) {
+    close(terminal);
+    terminal = -1;
+  }
+  if (terminal < 0) {
+    terminal = ForegroundTerminal();
+  }
+  HandTerminal(terminal, child);
+  SetEndChild(child, terminal);
+  kill(-child, SIGCONT);
 }
 
 }  // namespace
@@ -76,10 +122,24 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
   sigaction(SIGINT, &ignore, &oldInterrupt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
+  // The child runs in a process group of its own, which an abnormal end of
+  // this program ends with everything the child started; it gets the
+  // terminal, so that Ctrl-C and key reads go to it. The ends wait until the
+  // group is noted, so that none misses it.
+  int terminal = ForegroundTerminal();
+  sigset_t heldOff = EndingSignals();
+  sigaddset(&heldOff, SIGTTOU);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &heldOff, &before);
   pid_t child = fork();
   if (child == 0) {
+    setpgid(0, 0);
+    if (terminal >= 0) {
+      tcsetpgrp(terminal, getpid());
+    }
     sigaction(SIGINT, &oldInterrupt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     close(startPipe[0]);
     if (chdir(program.workingDirectory.c_str()) != 0) {
       ReportAndExit(startPipe[1], errno);
@@ -87,6 +147,14 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
     execve(program.hostPath.c_str(), argv.data(), environment.data());
     ReportAndExit(startPipe[1], errno);
   }
+  if (child > 0) {
+    setpgid(child, child);
+    if (terminal >= 0) {
+      tcsetpgrp(terminal, child);
+    }
+    SetEndChild(child, terminal);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   close(startPipe[1]);
   DosResult<std::uint8_t> result;
   if (child < 0) {
@@ -98,8 +166,19 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
       got = read(startPipe[0], &startError, sizeof startError);
     } while (got < 0 && errno == EINTR);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (true) {
+      pid_t waited = waitpid(child, &status, WUNTRACED);
+      if (waited < 0 && errno == EINTR) {
+        continue;
+      }
+      if (waited == child && WIFSTOPPED(status)) {
+        StopWithChild(child, terminal);
+        continue;
+      }
+      break;
     }
+    ClearEndChild();
+    HandTerminal(terminal, getpgrp());
     if (got == static_cast<ssize_t>(sizeof startError)) {
       result.error = DosErrorOfExec(startError);
     } else if (WIFEXITED(status)) {
@@ -107,6 +186,9 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
     } else if (WIFSIGNALED(status)) {
       result.value = static_cast<std::uint8_t>(128 + WTERMSIG(status));
     }
+  }
+  if (terminal >= 0) {
+    close(terminal);
   }
   close(startPipe[0]);
   sigaction(SIGINT, &oldInterrupt, nullptr);

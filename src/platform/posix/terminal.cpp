@@ -1,42 +1,13 @@
 #include "platform/posix/terminal.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/posix/signal_ends.h"
+
 namespace platform::posix {
-namespace {
-
-// The terminal mode to give back when the process is ended by a signal.
-int signalDescriptor = -1;
-termios signalMode{};
-
-void RestoreAndEnd(int signalNumber) {
-  tcsetattr(signalDescriptor, TCSANOW, &signalMode);
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
-// A process killed while the terminal is raw would leave the user's shell
-// without echo; signals that were not ignored give the mode back first.
-void RestoreOnSignals(int descriptor, const termios& mode) {
-  signalDescriptor = descriptor;
-  signalMode = mode;
-  for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    if (current.sa_handler == SIG_DFL) {
-      struct sigaction restore {};
-      restore.sa_handler = RestoreAndEnd;
-      sigemptyset(&restore.sa_mask);
-      sigaction(signalNumber, &restore, nullptr);
-    }
-  }
-}
-
-}  // namespace
 
 bool Terminal::Open() {
   if (descriptor_ >= 0) {
@@ -58,8 +29,10 @@ bool Terminal::Open() {
     return false;
   }
   descriptor_ = descriptor;
+  // A process ended by a signal while the terminal is raw would leave the
+  // user's shell without echo: the end gives the mode back first.
   if (!given) {
-    RestoreOnSignals(descriptor, saved_);
+    SetEndTerminal(descriptor, saved_);
   }
   Resume();
   return true;
@@ -68,6 +41,7 @@ bool Terminal::Open() {
 Terminal::~Terminal() {
   Restore();
   if (descriptor_ >= 0 && use_ != TerminalUse::kDescriptor) {
+    ClearEndTerminal();
     close(descriptor_);
   }
 }
@@ -92,8 +66,10 @@ void Terminal::Restore() {
   }
 }
 
-// Keys arrive one by one, unechoed, with Ctrl-C and Ctrl-S as keys like any
+// Keys arrive one by one, unechoed, with Ctrl-S and Ctrl-\ as keys like any
 // other; output goes out as it is, so a line feed only moves down, as on DOS.
+// Ctrl-C alone still interrupts, so that it stops the run whatever the run
+// is doing; Ctrl-Z does not suspend a program that owns the raw terminal.
 void Terminal::Resume() {
   if (descriptor_ < 0 || raw_) {
     return;
@@ -102,7 +78,11 @@ void Terminal::Resume() {
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = 0x03;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;

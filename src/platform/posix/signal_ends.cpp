@@ -1,0 +1,178 @@
+#include "platform/posix/signal_ends.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+
+namespace platform::posix {
+namespace {
+
+// Signals whose default action ends the program. SIGTRAP is left to debuggers.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// How long the group being run has to end on SIGTERM before SIGKILL: time
+// for a tool to end the programs it runs in turn.
+constexpr std::int64_t kChildGraceNanoseconds = 2'000'000'000;
+constexpr std::int64_t kChildPollNanoseconds = 5'000'000;
+
+// What a handler needs, as plain values: the mode is written before the
+// descriptor that makes it valid.
+volatile sig_atomic_t endTerminal = -1;
+termios endMode{};
+volatile sig_atomic_t childGroup = 0;
+volatile sig_atomic_t childTerminal = -1;
+volatile sig_atomic_t endDone = 0;
+std::terminate_handler previousTerminate = nullptr;
+
+std::int64_t MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Whether the leader of the group has ended, without reaping it: while it
+// is a zombie its group number cannot be taken by another process.
+bool LeaderEnded(pid_t leader) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(leader), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return true;
+  }
+  return info.si_pid == leader;
+}
+
+void EndChildGroup(pid_t group) {
+  kill(-group, SIGTERM);
+  kill(-group, SIGCONT);
+  const std::int64_t deadline = MonotonicNow() + kChildGraceNanoseconds;
+  while (!LeaderEnded(group) && MonotonicNow() < deadline) {
+    timespec pause{0, kChildPollNanoseconds};
+    nanosleep(&pause, nullptr);
+  }
+  kill(-group, SIGKILL);
+}
+
+// Dies of the signal with its default action, after the handler's work.
+[[noreturn]] void DieOf(int signalNumber) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signalNumber, &fallback, nullptr);
+  raise(signalNumber);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signalNumber);
+}
+
+void EndOnSignal(int signalNumber) {
+  EndRunAbnormally();
+  DieOf(signalNumber);
+}
+
+// The earlier handler still reports the exception, then aborts.
+[[noreturn]] void EndOnTerminate() {
+  EndRunAbnormally();
+  if (previousTerminate != nullptr) {
+    previousTerminate();
+  }
+  DieOf(SIGABRT);
+}
+
+}  // namespace
+
+sigset_t EndingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signalNumber : kEndingSignals) {
+    sigaddset(&signals, signalNumber);
+  }
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    sigaddset(&signals, signalNumber);
+  }
+  return signals;
+}
+
+void InstallSignalEnds() {
+  // While a handler works, no other end interrupts it, and taking the
+  // terminal back from the background does not stop the program.
+  sigset_t whileEnding = EndingSignals();
+  sigaddset(&whileEnding, SIGTTOU);
+  sigaddset(&whileEnding, SIGTTIN);
+  const sigset_t ending = EndingSignals();
+  for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+    if (sigismember(&ending, signalNumber) != 1) {
+      continue;
+    }
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      continue;
+    }
+    struct sigaction end {};
+    end.sa_handler = EndOnSignal;
+    end.sa_mask = whileEnding;
+    sigaction(signalNumber, &end, nullptr);
+  }
+  previousTerminate = std::set_terminate(EndOnTerminate);
+}
+
+void SetEndTerminal(int descriptor, const termios& mode) {
+  endTerminal = -1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  endMode = mode;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  endTerminal = descriptor;
+}
+
+void ClearEndTerminal() {
+  endTerminal = -1;
+}
+
+void SetEndChild(pid_t group, int terminal) {
+  childTerminal = terminal;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  childGroup = group;
+}
+
+void ClearEndChild() {
+  childGroup = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  childTerminal = -1;
+}
+
+void EndRunAbnormally() {
+  if (endDone != 0) {
+    return;
+  }
+  endDone = 1;
+  sigset_t background;
+  sigemptyset(&background);
+  sigaddset(&background, SIGTTOU);
+  sigaddset(&background, SIGTTIN);
+  sigprocmask(SIG_BLOCK, &background, nullptr);
+
+  const pid_t group = childGroup;
+  if (group > 0) {
+    EndChildGroup(group);
+  }
+  const int handedTerminal = childTerminal;
+  if (group > 0 && handedTerminal >= 0) {
+    tcsetpgrp(handedTerminal, getpgrp());
+  }
+  const int terminal = endTerminal;
+  if (terminal >= 0) {
+    tcsetattr(terminal, TCSANOW, &endMode);
+  }
+}
+
+}  // namespace platform::posix

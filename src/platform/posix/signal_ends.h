@@ -1,0 +1,37 @@
+#pragma once
+
+// How a program of the system ends when a signal or std::terminate stops it:
+// the programs it runs are ended first, the terminal gets back the mode it
+// was found in, and the end never reads as a success.
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+namespace platform::posix {
+
+// Catches every signal whose default would end the program, unless it was
+// ignored or caught at start, and std::terminate. Each of them then ends the
+// run as above and the program dies of the signal (std::terminate: SIGABRT).
+void InstallSignalEnds();
+
+// The signals InstallSignalEnds catches, for holding them off a moment.
+sigset_t EndingSignals();
+
+// The controlling terminal the program puts in raw mode, and the mode an
+// abnormal end gives back; cleared before the descriptor is closed.
+void SetEndTerminal(int descriptor, const termios& mode);
+void ClearEndTerminal();
+
+// The process group of the program being run, and the terminal it was given
+// in the foreground (-1: none): an abnormal end ends the group and takes the
+// terminal back. Cleared once the program has ended.
+void SetEndChild(pid_t group, int terminal);
+void ClearEndChild();
+
+// What an abnormal end does before the program dies: ends the group being
+// run (SIGTERM, then SIGKILL for what is left after a moment) and restores
+// the terminal. Async-signal-safe; a second call does nothing.
+void EndRunAbnormally();
+
+}  // namespace platform::posix
