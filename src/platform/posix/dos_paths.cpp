@@ -165,21 +165,28 @@ DosResult<std::string> DosPaths::HostDirectory(std::uint8_t drive,
     hostNames->clear();
   }
   for (const std::string& name : names) {
-    std::optional<std::string> found = FindEntryIgnoringCase(folder, name);
-    if (!found) {
-      return {{}, kPathNotFound};
-    }
-    folder = JoinHostPath(folder, *found);
-    relative = JoinRelative(relative, *found);
     // Each directory is opened beneath the drive's folder before its own
-    // entries are looked at, so that no listing outside it is ever read.
-    const int directory = beneath_[drive].Open(relative, O_PATH | O_DIRECTORY);
+    // entries are looked at, so that no listing outside it is ever read. The
+    // name as given is tried first: it wins over other cases, as in
+    // FindEntryIgnoringCase, and is mostly the one on the disk.
+    std::string hostName = name;
+    int directory = beneath_[drive].Open(JoinRelative(relative, hostName), O_PATH | O_DIRECTORY);
+    if (directory < 0 && errno == ENOENT) {
+      std::optional<std::string> found = FindEntryIgnoringCase(folder, name);
+      if (!found) {
+        return {{}, kPathNotFound};
+      }
+      hostName = *found;
+      directory = beneath_[drive].Open(JoinRelative(relative, hostName), O_PATH | O_DIRECTORY);
+    }
     if (directory < 0) {
       return {{}, errno == EXDEV ? kAccessDenied : kPathNotFound};
     }
     close(directory);
+    folder = JoinHostPath(folder, hostName);
+    relative = JoinRelative(relative, hostName);
     if (hostNames != nullptr) {
-      hostNames->push_back(*found);
+      hostNames->push_back(hostName);
     }
   }
   return {std::move(folder), kNoError};
