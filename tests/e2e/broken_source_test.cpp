@@ -1,0 +1,184 @@
+// Runs on a demo PC whose sources are broken in one way each: whatever the
+// checker could not look at never ends in "OK" or status 0. Each case checks
+// the exit status, what the screen shows, and that nothing outside the PC
+// folder changed.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_pc.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::size_t kVolumeStart = 63 * 512;
+const std::string kSettings = "C/GUARD/FILELIST.INI";
+const std::string kHitAnyKey = "Hit any key to return to system";
+
+struct BrokenCase {
+  std::string name;
+  // Alters the demo PC before "/CREATE" (may be empty) and after it.
+  void (*beforeCreate)(const DemoPc&);
+  void (*alter)(const DemoPc&);
+  int createStatus;
+  int exitStatus;
+  std::string shown;  // text the last screen of the normal run holds
+  // The checker's program, relative to the PC folder.
+  std::string program = "C/GUARD/BAITWARD.EXE";
+  // Standard input of the normal run; empty: the terminal.
+  std::string standardInput;
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
+  return out << c.name;
+}
+
+void SetDriveCode(const DemoPc& pc, const std::string& code) {
+  ASSERT_TRUE(pc.Replace(kSettings, "\r\n1\r\n", "\r\n" + code + "\r\n"));
+}
+
+// A file next to the PC folder, and every name there, to show that nothing
+// outside the PC was touched.
+struct Outside {
+  explicit Outside(const DemoPc& pc)
+      : folder(std::filesystem::path(pc.Root()).parent_path()), sentinel(folder / "OUTSIDE.TXT") {
+    std::filesystem::create_directories(folder);
+    FILE* file = std::fopen(sentinel.c_str(), "wb");
+    std::fputs("outside the PC", file);
+    std::fclose(file);
+    names = Names();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      found.push_back(entry.path().filename());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  std::string Sentinel() const {
+    std::string bytes(64, '\0');
+    FILE* file = std::fopen(sentinel.c_str(), "rb");
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path sentinel;
+  std::vector<std::string> names;
+};
+
+TerminalResult RunChecker(const DemoPc& pc, const BrokenCase& c, std::string_view argument) {
+  TerminalRun run = pc.Checker(argument);
+  run.argv[0] = pc.HostPath(c.program);
+  if (argument.empty()) {
+    run.standardInputFile = c.standardInput;
+  }
+  // The report waits for a key when it was started on the console.
+  run.keys = {{kHitAnyKey, 0, " ", 200}};
+  return RunInTerminal(run);
+}
+
+class BrokenSource : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSource, NeverEndsAllClear) {
+  const BrokenCase& c = GetParam();
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const Outside outside(pc);
+  if (c.beforeCreate != nullptr) {
+    c.beforeCreate(pc);
+  }
+  const TerminalResult create = RunChecker(pc, c, "/CREATE");
+  ASSERT_EQ(create.exitStatus, c.createStatus) << create.Describe();
+  if (c.alter != nullptr) {
+    c.alter(pc);
+  }
+
+  const TerminalResult result = RunChecker(pc, c, "");
+
+  ASSERT_EQ(result.exitStatus, c.exitStatus) << result.Describe();
+  EXPECT_TRUE(result.screen.Shows(c.shown)) << result.Describe();
+  EXPECT_FALSE(result.screen.Shows("ALL APPEARS TO BE OK")) << result.Describe();
+  EXPECT_EQ(outside.Names(), outside.names);
+  EXPECT_EQ(outside.Sentinel(), "outside the PC");
+}
+
+// The demo PC's shell, under another name, as the command processor, so
+// that C:\DOS\COMMAND.COM can be a file of no bytes.
+void EmptyCommandProcessor(const DemoPc& pc) {
+  pc.Write("C/DOS/SHELL.COM", pc.Read("C/DOS/COMMAND.COM"));
+  ASSERT_EQ(::chmod(pc.HostPath("C/DOS/SHELL.COM").c_str(), 0755), 0);
+  ASSERT_TRUE(
+      pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM", "COMSPEC = C:\\DOS\\SHELL.COM"));
+  pc.Write("C/DOS/COMMAND.COM", "");
+}
+
+// The checker started from outside its home directory: no BAITWARD.EXE there.
+void CheckerOutsideHome(const DemoPc& pc) {
+  pc.Rename("C/GUARD/BAITWARD.EXE", "C/BAITWARD.EXE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenSource,
+    testing::Values(
+        // A sector source PC.INI names must deliver a sector at start-up.
+        BrokenCase{"SectorSourceMissingAtCreate",
+                   [](const DemoPc& pc) {
+                     ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = gone.disk@63"));
+                   },
+                   nullptr, 255, 255, "gone.disk"},
+        BrokenCase{"SectorSourceOfNoBytesAtCreate",
+                   [](const DemoPc& pc) {
+                     pc.Write("empty.disk", "");
+                     ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = empty.disk@63"));
+                   },
+                   nullptr, 255, 255, "empty.disk"},
+        BrokenCase{"SourceRemovedAfterCreate", nullptr,
+                   [](const DemoPc& pc) { pc.Remove("hd0.disk"); }, 0, 255, "hd0.disk"},
+        BrokenCase{"DebuggerMissing", nullptr,
+                   [](const DemoPc& pc) { pc.Remove("C/DOS/DEBUG.EXE"); }, 0, 3,
+                   "! ERROR BOOT SECTOR  C:  CHANGED !"},
+        BrokenCase{"PartitionToolMissing", nullptr,
+                   [](const DemoPc& pc) { pc.Remove("C/GUARD/GETPART.EXE"); }, 0, 4,
+                   "! ERROR PARTITION TABLE CHANGED !"},
+        // The boot sector changed, and the capture files cannot be replaced:
+        // the earlier captures, still equal to the fingerprints, are not used.
+        BrokenCase{"ReadOnlyCapturesOfAChangedDisk", nullptr,
+                   [](const DemoPc& pc) {
+                     pc.FlipByte("hd0.disk", kVolumeStart + 0x100);
+                     for (const char* capture : {"C/GUARD/CBOOT.SEC", "C/GUARD/PART.SEC"}) {
+                       ASSERT_EQ(::chmod(pc.HostPath(capture).c_str(), 0444), 0);
+                     }
+                   },
+                   0, 255, "Path/File access error"},
+        // No 55AAh signature: the partition tool writes nothing.
+        BrokenCase{"WipedMasterBootRecord", nullptr,
+                   [](const DemoPc& pc) {
+                     for (std::size_t offset : {510u, 511u}) {
+                       pc.FlipByte("hd0.disk", offset);
+                     }
+                   },
+                   0, 4, "! ERROR PARTITION TABLE CHANGED !"},
+        BrokenCase{"InputEndsAtTheGuard", nullptr,
+                   [](const DemoPc& pc) { pc.Remove("C/GUARD/FILECHK1.CHK"); }, 0, 255,
+                   "Input past end of file", "C/GUARD/BAITWARD.EXE", "/dev/null"},
+        BrokenCase{"CommandProcessorOfNoBytes", EmptyCommandProcessor, nullptr, 0, 1,
+                   "! ERROR COMMAND.COM CHANGED !"},
+        BrokenCase{"CheckerAbsentFromItsHome", CheckerOutsideHome, nullptr, 0, 2,
+                   "! ERROR BAITWARD.EXE CHANGED !", "C/BAITWARD.EXE"},
+        BrokenCase{"DriveCodeAboveF", [](const DemoPc& pc) { SetDriveCode(pc, "5"); }, nullptr, 255,
+                   255, "Illegal function call"},
+        BrokenCase{"DriveCodeBelowNone", [](const DemoPc& pc) { SetDriveCode(pc, "-1"); }, nullptr,
+                   255, 255, "Illegal function call"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e
