@@ -21,6 +21,9 @@ struct ChildProgram {
 
 // Runs the program and waits for it; its exit code, or the DOS error of a
 // refused start (kFileNotFound, kAccessDenied, kBadFormat, kInsufficientMemory).
+// The child runs in a process group of its own, which an abnormal end of this
+// program ends (see signal_ends.h), and has the terminal's foreground while
+// it runs when this program had it.
 DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program);
 
 }  // namespace platform::posix
