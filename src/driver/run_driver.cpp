@@ -15,6 +15,7 @@
 #include "fingerprints/fingerprint_builder.h"
 #include "fingerprints/fingerprint_guard.h"
 #include "host/command_runner.h"
+#include "host/error_report.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -89,6 +90,11 @@ std::string SwitchText(std::string_view tail) {
 void RunBaitWard(platform::Services& pc) {
   versionText = kVersionText;
   dateText = kDateText;
+  // Two runs of one PC would delete each other's scripts and read each
+  // other's half-written captures: a run holds the PC from here to its end.
+  if (const platform::DosError error = pc.HoldPc(); error != platform::kNoError) {
+    host::Fail(pc, host::MessageForDosError(pc, error));
+  }
   host::ReadSettings(pc);
   host::ChangeDirectory(pc, host::settings.homeDir);
 

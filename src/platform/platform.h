@@ -98,8 +98,7 @@ class Services {
   // Reads up to count bytes at the file position (AH=3Fh); returns how many.
   virtual DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) = 0;
   // Writes count bytes at the file position (AH=40h); returns how many.
-  virtual DosResult<std::uint16_t> Write(Handle handle, const char* bytes,
-                                         std::uint16_t count) = 0;
+  virtual DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) = 0;
   // Moves the file position (AH=42h); returns the new position from the start.
   virtual DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) = 0;
   // Closes a handle (AH=3Eh).
@@ -132,6 +131,10 @@ class Services {
   virtual std::string CommandTail() = 0;
   // Ends the process with an exit status (AH=4Ch), closing open files.
   [[noreturn]] virtual void Exit(std::uint8_t status) = 0;
+  // Holds the PC for this program until it ends, waiting a bounded time while
+  // another program holds it; kLockViolation when that time ran out. A PC
+  // that runs one program at a time, as DOS does, has nothing to hold.
+  virtual DosError HoldPc() { return kNoError; }
 
   // Standard handles.
 
@@ -172,8 +175,8 @@ class Services {
 
   // Reads count 512-byte logical sectors of a drive (0 = A:) from sector
   // first into buffer (interrupt 25h).
-  virtual DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                      std::uint16_t count, char* buffer) = 0;
+  virtual DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                                      char* buffer) = 0;
   // Reads count sectors of a BIOS disk (80h = first hard disk) from absolute
   // sector first, 0 being the master boot record (interrupt 13h, AH=02h).
   virtual DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,

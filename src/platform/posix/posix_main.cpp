@@ -35,15 +35,11 @@ int StartFailure(const char* argv0, const std::string& message) {
 
 }  // namespace
 
-// The defaults of program_start.h, for every program that defines no other.
+// The default of program_start.h, for every program that defines no other.
 namespace platform::posix {
 
 [[gnu::weak]] bool RefusesUnreadableSectorSources() {
   return false;
-}
-
-[[gnu::weak]] int PosixProgramMain(PosixServices& pc) {
-  return ProgramMain(pc);
 }
 
 }  // namespace platform::posix
@@ -82,5 +78,5 @@ int main(int argc, char** argv) {
   state.terminal = TerminalUse::kControllingTerminal;
 
   PosixServices services(std::move(state));
-  return PosixProgramMain(services);
+  return ProgramMain(services);
 }

@@ -238,6 +238,17 @@ void PosixServices::WaitTicks(std::uint32_t ticks) {
   keyboard_.WaitTicks(ticks);
 }
 
+DosError PosixServices::HoldPc() {
+  if (!pcLock_) {
+    RunLock lock = RunLock::Take(RunLockFolder(config_), kRunLockWaitNanoseconds);
+    if (!lock.Held()) {
+      return Note(kLockViolation);
+    }
+    pcLock_.emplace(std::move(lock));
+  }
+  return kNoError;
+}
+
 DosError PosixServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                            std::uint16_t count, char* buffer) {
   if (!paths_.DriveExists(drive)) {

@@ -13,6 +13,7 @@
 #include "platform/posix/keyboard.h"
 #include "platform/posix/pc_config.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/run_lock.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_screen.h"
 
@@ -52,6 +53,8 @@ class PosixServices final : public Services {
   std::optional<std::string> Environment(std::string_view name) override;
   std::string CommandTail() override { return commandTail_; }
   [[noreturn]] void Exit(std::uint8_t status) override;
+  // An advisory lock on the PC folder, so that two runs of one PC never meet.
+  DosError HoldPc() override;
 
   void WriteStandardOutput(std::string_view bytes) override;
   bool StandardInputIsConsole() override { return inputIsConsole_; }
@@ -115,6 +118,7 @@ class PosixServices final : public Services {
   bool outputIsConsole_ = false;
   bool inputEnded_ = false;
   DosError lastError_ = kNoError;
+  std::optional<RunLock> pcLock_;
 };
 
 // Writes bytes to a descriptor, all of them unless it fails.
