@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "demo_pc.h"
@@ -23,13 +21,6 @@ constexpr std::size_t kSectorBytes = 512;
 constexpr std::size_t kVolumeStart = 63 * kSectorBytes;
 constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.COM"};
 const std::string kAllClear = "ALL APPEARS TO BE OK \xFB";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // The checker started as cron starts it: no terminal at all, standard input
 // empty, standard output and errors kept in a file.
@@ -65,7 +56,7 @@ class BatchRun {
     }
     return WEXITSTATUS(status);
   }
-  std::string Output() const { return ReadFile(outputPath_); }
+  std::string Output() const { return ReadHostFile(outputPath_); }
 
  private:
   std::string outputPath_;

@@ -74,11 +74,15 @@ bool DemoPc::Exists(std::string_view relative) const {
   return std::filesystem::exists(HostPath(relative));
 }
 
-std::string DemoPc::Read(std::string_view relative) const {
-  std::ifstream file(HostPath(relative), std::ios::binary);
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+std::string DemoPc::Read(std::string_view relative) const {
+  return ReadHostFile(HostPath(relative));
 }
 
 void DemoPc::Write(std::string_view relative, std::string_view bytes) const {

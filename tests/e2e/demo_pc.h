@@ -51,6 +51,9 @@ class DemoPc {
   std::string error_;
 };
 
+// The bytes of a host file anywhere, empty when it cannot be read.
+std::string ReadHostFile(const std::string& path);
+
 // The column at which a centred line of this length starts.
 int CentreColumn(std::string_view text);
 

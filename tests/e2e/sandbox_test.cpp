@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "demo_pc.h"
@@ -26,13 +25,6 @@ std::string PrivateBytes() {
   }
   bytes.resize(568);
   return bytes + "PRIVATE TAIL OF THE HOST FILE 99";
-}
-
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }
 
 struct SandboxCase {
