@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,32 @@ TEST(RunInTerminal, KillsAProgramThatOutlivesItsTimeout) {
   EXPECT_TRUE(result.timedOut);
   EXPECT_EQ(result.exitStatus, std::nullopt);
   EXPECT_LT(result.endTimeMs, 5000);
+}
+
+// A program it started in a process group of its own goes too: nothing of a
+// timed-out run may outlive the test.
+TEST(RunInTerminal, KillsWhatATimedOutProgramStartedInAnotherGroup) {
+  char folder[] = "/tmp/pty-group-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pidFile = std::string(folder) + "/pid";
+  TerminalRun run = Shell("set -m; sleep 30 & echo $! >" + pidFile + "; wait");
+  run.timeoutMs = 500;
+  const TerminalResult result = RunInTerminal(run);
+  ASSERT_TRUE(result.timedOut);
+  const pid_t child = static_cast<pid_t>(std::atol(ReadFile(pidFile).c_str()));
+  ASSERT_GT(child, 0);
+  // Killed, it is gone or a zombie waiting for init.
+  std::string state = "R";
+  for (int tries = 0; tries < 50; ++tries) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(child) + "/stat");
+    state = stat.empty() ? "gone" : stat.substr(stat.rfind(')') + 2, 1);
+    if (state == "gone" || state == "Z") {
+      break;
+    }
+    usleep(20000);
+  }
+  EXPECT_TRUE(state == "gone" || state == "Z") << state;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RunInTerminal, KeyStepsWaitForTheirTextToAppearAgain) {
