@@ -17,11 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "cp437.h"
+#include "session_kill.h"
 
 namespace e2e {
 
@@ -242,35 +242,6 @@ void SendKeys(int master, const std::string& keys) {
 
 // The CPU time a finished process spent itself, its children not counted;
 // read while it is still a zombie, in nanoseconds.
-// Kills every process of a session: the programs a timed-out program started
-// may run in process groups of their own, and must not outlive the test.
-void KillSession(pid_t session) {
-  const std::filesystem::path proc = "/proc";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(proc, error)) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) {
-      continue;
-    }
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // The command name, in parentheses, may hold blanks: count from after it.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) {
-      continue;
-    }
-    std::istringstream fields(line.substr(close + 1));
-    std::string state;
-    long parent = 0;
-    long group = 0;
-    long sessionOf = 0;
-    if (fields >> state >> parent >> group >> sessionOf && sessionOf == session) {
-      kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
-    }
-  }
-}
-
 std::int64_t OwnCpuNs(pid_t pid) {
   std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
   std::int64_t runtimeNs = -1;
