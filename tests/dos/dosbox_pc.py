@@ -1,6 +1,7 @@
 """A DOS PC in DOSBox for the tests: a hard-disk image with a real master
-boot record and a FAT partition at sector 63, filled and read back with
-mtools; DOSBox sessions run headless from a batch script under an outer
+boot record and a FAT partition at sector 63 (or primary and logical FAT
+partitions of any type, and the lines that mount a second disk), filled and
+read back with mtools; DOSBox sessions run headless from a batch script under an outer
 timeout, with the exit status caught through IF ERRORLEVEL, the screen read
 from video memory after the run, and a sentinel file proving that the script
 got to its end.
@@ -168,6 +169,94 @@ class DiskImage:
 
     def delete_file(self, dos_path: str) -> None:
         self._mtools('mdel', dos_to_mtools(dos_path))
+
+
+@dataclasses.dataclass(frozen=True)
+class Partition:
+    """A FAT partition of a test disk: a primary one, or a logical drive in
+    the disk's extended partition, whose extended boot record lies a track
+    before it."""
+    start: int  # its first sector, the boot sector
+    sectors: int
+    type: int  # 01h FAT12; 04h, 06h, 0Eh FAT16; 0Bh, 0Ch FAT32
+    logical: bool = False
+
+    def fat_bits(self) -> int:
+        return {0x01: 12, 0x0B: 32, 0x0C: 32}.get(self.type, 16)
+
+
+EXTENDED = 0x05
+
+
+def table_entry(status: int, partition_type: int, first: int, count: int, base: int = 0) -> bytes:
+    """A partition table entry for sectors first to first + count - 1, its
+    start counted from base; CHS past cylinder 1023 as 1023/15/63, the way
+    partitioning tools write it."""
+    def clamped(lba: int) -> bytes:
+        return chs(lba) if lba < 1024 * HEADS * SECTORS_PER_TRACK else bytes([15, 0xFF, 0xFF])
+    return (bytes([status]) + clamped(first) + bytes([partition_type]) +
+            clamped(first + count - 1) + struct.pack('<II', first - base, count))
+
+
+def boot_record(entries: list[bytes], code: bytes = b'') -> bytes:
+    record = bytearray(SECTOR)
+    record[:len(code)] = code
+    for index, entry in enumerate(entries):
+        record[0x1BE + 16 * index:0x1BE + 16 * index + 16] = entry
+    record[510:512] = b'\x55\xAA'
+    return bytes(record)
+
+
+def partitioned_disk(path: Path, cylinders: int, partitions: list[Partition]) -> DiskImage:
+    """A hard-disk image of whole cylinders holding partitions, each made a
+    FAT volume of its type: the primary ones in table order (the first
+    active), the logical ones chained in one extended partition from the
+    first one's record to the end of the disk. The image's file operations
+    reach the first partition, which starts at sector 63."""
+    assert partitions and partitions[0].start == PARTITION_START and not partitions[0].logical
+    image = DiskImage.__new__(DiskImage)
+    image.path = Path(path)
+    total = cylinders * HEADS * SECTORS_PER_TRACK
+    with open(image.path, 'wb') as disk:
+        disk.truncate(total * SECTOR)
+    primaries = [p for p in partitions if not p.logical]
+    entries = [table_entry(0x80 if index == 0 else 0x00, p.type, p.start, p.sectors)
+               for index, p in enumerate(primaries)]
+    logicals = [p for p in partitions if p.logical]
+    if logicals:
+        extended = logicals[0].start - SECTORS_PER_TRACK
+        entries.append(table_entry(0x00, EXTENDED, extended, total - extended))
+        for index, logical in enumerate(logicals):
+            own = [table_entry(0x00, logical.type, logical.start, logical.sectors,
+                               base=logical.start - SECTORS_PER_TRACK)]
+            if index + 1 < len(logicals):
+                following = logicals[index + 1]
+                link = following.start - SECTORS_PER_TRACK
+                own.append(table_entry(0x00, EXTENDED, link,
+                                       following.start + following.sectors - link, base=extended))
+            image.write_sectors(logical.start - SECTORS_PER_TRACK, boot_record(own))
+    for partition in partitions:
+        hidden = SECTORS_PER_TRACK if partition.logical else partition.start
+        subprocess.run([mkfs_fat(), '-F', str(partition.fat_bits()), f'--offset={partition.start}',
+                        '-h', str(hidden), '-g', f'{HEADS}/{SECTORS_PER_TRACK}',
+                        *(['-s', '1'] if partition.fat_bits() == 32 else []),
+                        str(image.path), str(partition.sectors // 2)],
+                       check=True, capture_output=True)
+    image.write_sectors(0, boot_record(entries, master_boot_code()))
+    return image
+
+
+def imgmount_line(image: DiskImage, letter: str) -> str:
+    """Mounts image's first partition as drive letter (C: disk 80h, D: 81h)."""
+    return f'imgmount {letter} "{image.path}" -t hdd -fs fat'
+
+
+def bios_disk_line(image: DiskImage, number: int) -> str:
+    """Mounts image as BIOS hard disk number (2 = 80h, 3 = 81h) without a
+    DOS drive, as DOSBox mounts a disk whose file system it cannot read."""
+    cylinders = image.path.stat().st_size // CYLINDER_BYTES
+    return (f'imgmount {number} "{image.path}" -t hdd -fs none '
+            f'-size {SECTOR},{SECTORS_PER_TRACK},{HEADS},{cylinders}')
 
 
 class FolderDrive:

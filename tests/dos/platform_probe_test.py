@@ -43,16 +43,23 @@ SESSIONS = (
 
 def probe_image(path: Path) -> DiskImage:
     image = DiskImage(path)
-    for directory in (dosbox_pc.TOOLS_DIR, 'C:\\PROBE', 'C:\\PROBE\\SUBDIR'):
+    install_probe(image)
+    image.make_directory('C:\\PROBE\\SUBDIR')
+    image.write_file('C:\\PROBE\\HIDDEN.TMP', b'hidden')
+    image.set_hidden('C:\\PROBE\\HIDDEN.TMP')
+    image.write_file('C:\\PROBE\\IN.TXT', b'xy\r\n')
+    return image
+
+
+def install_probe(image: DiskImage) -> None:
+    """The probe, its helper programs and the harness's in C:\\PROBE and
+    C:\\TOOLS."""
+    for directory in (dosbox_pc.TOOLS_DIR, 'C:\\PROBE'):
         image.make_directory(directory)
     for program in ('KEYSTUFF.COM', 'SCREEN.COM'):
         image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
     for program in ('PROBE.EXE', 'TRASHER.COM', 'MEMBAIT.COM'):
         image.write_file(f'C:\\PROBE\\{program}', (BUILD / 'bin' / program).read_bytes())
-    image.write_file('C:\\PROBE\\HIDDEN.TMP', b'hidden')
-    image.set_hidden('C:\\PROBE\\HIDDEN.TMP')
-    image.write_file('C:\\PROBE\\IN.TXT', b'xy\r\n')
-    return image
 
 
 class PlatformProbeTest(unittest.TestCase):
@@ -103,6 +110,42 @@ class PlatformProbeTest(unittest.TestCase):
         self.assertEqual(image.read_file('C:\\PROBE\\NEXT.BIN'),
                          image.read_sectors(dosbox_pc.PARTITION_START + 1, 2))
         self.assertEqual(image.read_file('C:\\PROBE\\MBR.BIN'), image.read_sectors(0))
+
+
+class CylinderLimitTest(unittest.TestCase):
+    """BIOS disk sectors on DOSBox, whose interrupt 13h has no extensions:
+    by cylinder, head and sector, the last sector of cylinder 1023 is read
+    and the first of cylinder 1024 is refused as not found."""
+
+    CYLINDER = dosbox_pc.HEADS * dosbox_pc.SECTORS_PER_TRACK
+    # (name, sector, what the probe logs)
+    ROWS = (('last_sector_of_cylinder_1023', 1024 * CYLINDER - 1, 'PASS read_disk_sector'),
+            ('first_sector_of_cylinder_1024', 1024 * CYLINDER, 'FAIL read_disk_sector: 27'))
+
+    def test_reads_end_at_cylinder_1023(self):
+        def run(row, root: Path):
+            name, sector, _ = row
+            image = dosbox_pc.partitioned_disk(
+                root / f'{name}.img', 1100,
+                [dosbox_pc.Partition(dosbox_pc.PARTITION_START, 20 * self.CYLINDER - 63, 0x04)])
+            install_probe(image)
+            # A sector that names itself, where cylinder 1023 or 1024 ends or begins.
+            image.write_sectors(sector, f'sector {sector}'.encode().ljust(dosbox_pc.SECTOR, b'*'))
+            result = dosbox_pc.run_session(image, root / name, ['CD \\PROBE'],
+                                           f'PROBE.EXE disk 80 {sector:X}')
+            return image, result
+
+        with tempfile.TemporaryDirectory(prefix='baitward-cylinders-') as work:
+            with concurrent.futures.ThreadPoolExecutor(len(self.ROWS)) as pool:
+                runs = list(pool.map(lambda row: run(row, Path(work)), self.ROWS))
+            for (name, sector, logged), (image, result) in zip(self.ROWS, runs):
+                with self.subTest(row=name):
+                    self.assertTrue(result.finished, result.log)
+                    log = (image.read_file('C:\\PROBE\\PROBE.LOG') or b'').decode('latin-1')
+                    self.assertEqual(log, logged + '\r\n')
+                    read = image.read_file('C:\\PROBE\\DISK.BIN')
+                    self.assertEqual(read, image.read_sectors(sector) if logged.startswith('PASS')
+                                     else None)
 
 
 class ExhaustedFreeStoreTest(unittest.TestCase):

@@ -1,8 +1,12 @@
-// Sector reads for the capture tools: DOS absolute disk read (interrupt 25h)
-// and the BIOS disk service (interrupt 13h).
+// Sector reads for the capture tools: a drive through DOS (interrupt 25h,
+// or interrupt 21h AX=7305h where interrupt 25h refuses, as it does for
+// FAT32), a BIOS disk through interrupt 13h.
 
 #include <cstddef>
 
+#include "platform/dos/bios_disk.h"
+#include "platform/dos/disk_letters.h"
+#include "platform/dos/disk_read_check.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 
@@ -16,12 +20,9 @@ namespace platform::dos {
 namespace {
 
 constexpr std::size_t kSectorBytes = 512;
-constexpr std::uint8_t kFirstFillByte = 0xA5;
-constexpr std::uint8_t kSecondFillByte = 0x5A;
-constexpr std::uint8_t kFirstHardDisk = 0x80;
-constexpr std::uint8_t kDriveC = 2;
 
-// The request of interrupt 25h with CX = FFFFh (DOS 4 and later, any size).
+// The request of interrupt 25h with CX = FFFFh (DOS 4 and later, any size)
+// and of interrupt 21h AX=7305h.
 struct AbsoluteReadPacket {
   std::uint32_t first;
   std::uint16_t count;
@@ -64,216 +65,84 @@ DosError DeviceError(std::uint16_t ax) {
   return code <= 12 ? static_cast<DosError>(kWriteProtected + code) : kGeneralFailure;
 }
 
-// A DOS error code for a BIOS disk status in AH.
-DosError BiosDiskError(std::uint8_t status) {
-  switch (status) {
-    case 0x02:
-    case 0x04:
-      return kSectorNotFound;
-    case 0x03:
-      return kWriteProtected;
-    case 0x10:
-      return kCrcError;
-    case 0x40:
-      return kSeekError;
-    case 0x80:
-    case 0xAA:
-      return kDriveNotReady;
-    default:
-      return kGeneralFailure;
+// Interrupt 25h by first sector and count, which reaches drives of up to
+// 32 MB, then in the packet form, which drives over 32 MB take only.
+DosError ReadThroughInterrupt25(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                                char* buffer) {
+  std::uint16_t error = 0xFFFF;
+  if (first <= 0xFFFF) {
+    error = AbsoluteRead(drive, count, static_cast<std::uint16_t>(first), buffer);
   }
+  if (error != 0) {
+    AbsoluteReadPacket packet{first, count, Near(buffer), DataSegment()};
+    error = AbsoluteRead(drive, 0xFFFF, 0, &packet);
+  }
+  return error == 0 ? kNoError : DeviceError(error);
 }
 
-void Fill(char* buffer, std::size_t count, std::uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i) {
-    buffer[i] = static_cast<char>(value);
-  }
-}
-
-bool AllAre(const char* buffer, std::size_t count, std::uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (static_cast<std::uint8_t>(buffer[i]) != value) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Runs a read that may "succeed" without touching the buffer, as DOSBox's
-// interrupt 25h does: with the buffer filled twice with different bytes,
-// only a read that really took place changes one of the fills.
-enum class Outcome : std::uint8_t { kRead, kUntouched };
-
-template <typename ReadOnce>
-DosResult<Outcome> ReadConfirmed(char* buffer, std::size_t count, ReadOnce read) {
-  Fill(buffer, count, kFirstFillByte);
-  DosError error = read();
-  if (error != kNoError) {
-    return {Outcome::kRead, error};
-  }
-  if (!AllAre(buffer, count, kFirstFillByte)) {
-    return {Outcome::kRead, kNoError};
-  }
-  Fill(buffer, count, kSecondFillByte);
-  error = read();
-  if (error != kNoError) {
-    return {Outcome::kRead, error};
-  }
-  return {AllAre(buffer, count, kSecondFillByte) ? Outcome::kUntouched : Outcome::kRead, kNoError};
-}
-
-// A buffer for one sector that does not cross a 64 KB physical boundary,
-// which the PC's DMA cannot cross.
-char* BounceBuffer() {
-  static char area[2 * kSectorBytes];
-  const std::uint32_t physical = (static_cast<std::uint32_t>(DataSegment()) << 4) + Near(area);
-  return (physical & 0xFFFF) + kSectorBytes > 0x10000 ? area + kSectorBytes : area;
-}
-
-struct Geometry {
-  std::uint16_t sectors = 0;  // per track
-  std::uint16_t heads = 0;
-};
-
-// Drive parameters (interrupt 13h, AH=08h); nothing when the BIOS has none.
-std::optional<Geometry> DiskGeometry(std::uint8_t disk) {
+// Extended absolute disk read (interrupt 21h AX=7305h, DOS 7.1 and FreeDOS),
+// the read of FAT32 drives: DS:BX the packet, CX = FFFFh, DL the drive from
+// 1 = A:, SI = 0 to read. Returns the DOS error code, invalid function where
+// DOS does not know the call (AX=7300h, or AL=00h: DOS 7.0 and before).
+DosError ReadThroughExtendedRead(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                                 char* buffer) {
+  AbsoluteReadPacket packet{first, count, Near(buffer), DataSegment()};
   Registers registers;
-  registers.ax = 0x0800;
-  registers.dx = disk;
-  Interrupt<0x13>(registers);
-  const std::uint16_t sectors = registers.cx & 0x3F;
-  if (registers.carry || sectors == 0) {
-    return std::nullopt;
+  registers.ax = 0x7305;
+  registers.bx = Near(&packet);
+  registers.cx = 0xFFFF;
+  registers.dx = static_cast<std::uint16_t>(drive + 1);
+  registers.si = 0;
+  Interrupt<0x21>(registers);
+  if (!registers.carry) {
+    return kNoError;
   }
-  return Geometry{sectors, static_cast<std::uint16_t>((registers.dx >> 8) + 1)};
+  return registers.ax == 0x7300 || (registers.ax & 0xFF) == 0 ? kInvalidFunction : registers.ax;
 }
 
-// Reads one sector at cylinder/head/sector (interrupt 13h, AH=02h), three
-// tries with a disk reset between them.
-DosError ReadOneSector(std::uint8_t disk, std::uint16_t cylinder, std::uint8_t head,
-                       std::uint8_t sector, char* buffer) {
-  std::uint8_t status = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    Registers registers;
-    registers.ax = 0x0201;
-    registers.bx = Near(buffer);
-    registers.cx =
-        static_cast<std::uint16_t>(((cylinder & 0xFF) << 8) | ((cylinder >> 2) & 0xC0) | sector);
-    registers.dx = static_cast<std::uint16_t>((head << 8) | disk);
-    Interrupt<0x13>(registers);
-    if (!registers.carry) {
-      return kNoError;
-    }
-    status = static_cast<std::uint8_t>(registers.ax >> 8);
-    Registers reset;
-    reset.dx = disk;
-    Interrupt<0x13>(reset);
+// A hard-disk drive read through the BIOS from where its partition starts,
+// within the partition's length.
+DosError ReadThroughPartition(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                              char* buffer) {
+  const DosResult<DrivePartition> partition = FindDrivePartition(drive);
+  if (!partition.ok()) {
+    return partition.error;
   }
-  return BiosDiskError(status);
-}
-
-// The first sector of the first primary FAT partition of the first hard disk:
-// where DOS's drive C: begins.
-DosResult<std::uint32_t> DriveCStart(DosServices& services) {
-  char sector[kSectorBytes];
-  const DosError error = services.ReadDiskSectors(kFirstHardDisk, 0, 1, sector);
-  if (error != kNoError) {
-    return {0, error};
+  if (first >= partition.value.sectors || count > partition.value.sectors - first) {
+    return kSectorNotFound;
   }
-  if (static_cast<std::uint8_t>(sector[510]) != 0x55 ||
-      static_cast<std::uint8_t>(sector[511]) != 0xAA) {
-    return {0, kUnknownMedia};
-  }
-  for (int entry = 0; entry < 4; ++entry) {
-    const auto* slot = reinterpret_cast<const std::uint8_t*>(sector + 0x1BE + entry * 16);
-    switch (slot[4]) {
-      case 0x01:
-      case 0x04:
-      case 0x06:
-      case 0x0B:
-      case 0x0C:
-      case 0x0E:
-        return {static_cast<std::uint32_t>(slot[8]) | (static_cast<std::uint32_t>(slot[9]) << 8) |
-                    (static_cast<std::uint32_t>(slot[10]) << 16) |
-                    (static_cast<std::uint32_t>(slot[11]) << 24),
-                kNoError};
-      default:
-        break;
-    }
-  }
-  return {0, kUnknownMedia};
+  return ReadBiosDisk(partition.value.disk, partition.value.first + first, count, buffer);
 }
 
 }  // namespace
 
-DosError DosServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                         std::uint16_t count, char* buffer) {
+// Weak, as ReadDiskSectors: the checker, which reads no sector, links
+// checker_disks.cpp in their place.
+__attribute__((weak)) DosError DosServices::ReadLogicalSectors(std::uint8_t drive,
+                                                               std::uint32_t first,
+                                                               std::uint16_t count, char* buffer) {
   const std::size_t bytes = static_cast<std::size_t>(count) * kSectorBytes;
-  const DosResult<Outcome> result = ReadConfirmed(buffer, bytes, [&]() -> DosError {
-    std::uint16_t error = 0xFFFF;
-    if (first <= 0xFFFF) {
-      error = AbsoluteRead(drive, count, static_cast<std::uint16_t>(first), buffer);
-    }
-    if (error != 0) {
-      // Drives over 32 MB take the packet form only.
-      AbsoluteReadPacket packet{first, count, Near(buffer), DataSegment()};
-      error = AbsoluteRead(drive, 0xFFFF, 0, &packet);
-    }
-    return error == 0 ? kNoError : DeviceError(error);
-  });
-  if (result.error != kNoError || result.value == Outcome::kRead) {
-    return result.error;
+  const DosResult<ReadOutcome> absolute = ReadConfirmed(
+      buffer, bytes, [&] { return ReadThroughInterrupt25(drive, first, count, buffer); });
+  if (absolute.ok() && absolute.value == ReadOutcome::kRead) {
+    return kNoError;
   }
-  // DOS answered without reading: C: is read through the BIOS from where
-  // its partition starts.
-  if (drive != kDriveC) {
-    return kGeneralFailure;
+  const DosResult<ReadOutcome> extended = ReadConfirmed(
+      buffer, bytes, [&] { return ReadThroughExtendedRead(drive, first, count, buffer); });
+  if (extended.ok() && extended.value == ReadOutcome::kRead) {
+    return kNoError;
   }
-  const DosResult<std::uint32_t> start = DriveCStart(*this);
-  if (!start.ok()) {
-    return start.error;
+  if (!absolute.ok()) {
+    // Where DOS lacks the extended read, the refusal of interrupt 25h stands.
+    return extended.ok() || extended.error == kInvalidFunction ? absolute.error : extended.error;
   }
-  return ReadDiskSectors(kFirstHardDisk, start.value + first, count, buffer);
+  // DOS answered without reading, as DOSBox does.
+  return ReadThroughPartition(drive, first, count, buffer);
 }
 
-DosError DosServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                      char* buffer) {
-  const std::optional<Geometry> geometry = DiskGeometry(disk);
-  char* bounce = BounceBuffer();
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::uint32_t sector = first + i;
-    std::uint16_t cylinder = 0;
-    std::uint8_t head = 0;
-    std::uint8_t number = 0;
-    if (geometry) {
-      const std::uint32_t perCylinder =
-          static_cast<std::uint32_t>(geometry->sectors) * geometry->heads;
-      if (sector / perCylinder > 1023) {
-        return kSectorNotFound;
-      }
-      cylinder = static_cast<std::uint16_t>(sector / perCylinder);
-      head = static_cast<std::uint8_t>((sector / geometry->sectors) % geometry->heads);
-      number = static_cast<std::uint8_t>(sector % geometry->sectors + 1);
-    } else if (sector < 63) {
-      // Without drive parameters, the first track still reads by its number.
-      number = static_cast<std::uint8_t>(sector + 1);
-    } else {
-      return kDriveNotReady;
-    }
-    const DosResult<Outcome> result = ReadConfirmed(
-        bounce, kSectorBytes, [&] { return ReadOneSector(disk, cylinder, head, number, bounce); });
-    if (!result.ok()) {
-      return result.error;
-    }
-    if (result.value == Outcome::kUntouched) {
-      return kDriveNotReady;
-    }
-    char* to = buffer + static_cast<std::size_t>(i) * kSectorBytes;
-    for (std::size_t b = 0; b < kSectorBytes; ++b) {
-      to[b] = bounce[b];
-    }
-  }
-  return kNoError;
+__attribute__((weak)) DosError DosServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                                            std::uint16_t count, char* buffer) {
+  return ReadBiosDisk(disk, first, count, buffer);
 }
 
 }  // namespace platform::dos

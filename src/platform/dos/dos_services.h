@@ -2,8 +2,9 @@
 
 // The platform services on real DOS: interrupt 21h for files, programs and
 // the process, video memory at B800:0000 and interrupt 10h for the screen,
-// interrupt 16h for the keyboard, the BIOS data area for the timer tick and
-// interrupts 12h, 25h and 13h for memory size and sectors.
+// interrupt 16h for the keyboard, the BIOS data area for the timer tick,
+// interrupt 12h for memory size, and interrupts 25h, 21h (AX=7305h) and 13h
+// for sectors.
 
 #include <cstdint>
 #include <optional>

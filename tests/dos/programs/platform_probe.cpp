@@ -7,6 +7,8 @@
 //                            programs, free store, screen, keys, ticks, memory
 //   PROBE sectors            logical and BIOS sector reads, to BOOT.BIN,
 //                            NEXT.BIN, MBR.BIN
+//   PROBE disk DISK SECTOR   one sector of a BIOS disk (both hexadecimal) to
+//                            DISK.BIN
 //   PROBE handles IN OUT     the console test of standard input and output
 //                            (IN and OUT 1 = console expected); with input not
 //                            the console reads it to its end, and writes
@@ -253,6 +255,31 @@ void CheckSectors(Probe& probe) {
               pc.ReadDiskSectors(0x81, 0, 1, none.data()) != platform::kNoError);
 }
 
+// The hexadecimal number at the front of text, which it leaves after the
+// number and the blanks that follow.
+std::uint32_t TakeHexadecimal(std::string_view& text) {
+  std::uint32_t value = 0;
+  for (; !text.empty() && text.front() != ' '; text.remove_prefix(1)) {
+    const char digit = text.front();
+    value = value * 16 +
+            static_cast<std::uint32_t>(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10);
+  }
+  while (!text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+  }
+  return value;
+}
+
+void CheckDiskSector(Probe& probe, std::string_view arguments) {
+  platform::Services& pc = probe.pc();
+  const auto disk = static_cast<std::uint8_t>(TakeHexadecimal(arguments));
+  const std::uint32_t sector = TakeHexadecimal(arguments);
+  std::string data(512, '\0');
+  const platform::DosError error = pc.ReadDiskSectors(disk, sector, 1, data.data());
+  probe.Check("read_disk_sector", error == platform::kNoError && WriteFile(pc, "DISK.BIN", data),
+              Number(error));
+}
+
 void CheckHandles(Probe& probe, std::string_view expected) {
   platform::Services& pc = probe.pc();
   const bool inputConsole = expected.size() >= 1 && expected[0] == '1';
@@ -304,6 +331,8 @@ int ProgramMain(platform::Services& pc) {
     probe::CheckKeysAndTicks(probe);
   } else if (mode.starts_with("sectors")) {
     CheckSectors(probe);
+  } else if (mode.starts_with("disk ")) {
+    CheckDiskSector(probe, mode.substr(5));
   } else if (mode.starts_with("handles ")) {
     CheckHandles(probe, mode.substr(8));
   } else {
