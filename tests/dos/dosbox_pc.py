@@ -1,10 +1,10 @@
 """A DOS PC in DOSBox for the tests: a hard-disk image with a real master
 boot record and a FAT partition at sector 63 (or primary and logical FAT
 partitions of any type, and the lines that mount a second disk), filled and
-read back with mtools; DOSBox sessions run headless from a batch script under an outer
-timeout, with the exit status caught through IF ERRORLEVEL, the screen read
-from video memory after the run, and a sentinel file proving that the script
-got to its end.
+read back with mtools; DOSBox sessions run headless from a batch script
+under an outer timeout, with the exit status caught through IF ERRORLEVEL,
+the screen read from video memory after the run, and a sentinel file
+proving that the script got to its end.
 """
 
 from __future__ import annotations
