@@ -43,10 +43,15 @@ void ExposeBaitFiles(platform::Services& pc) {
   console::SectionBanner(pc, "Exposing BAIT Files to Any Viruses in Memory ...");
   // The names come from the settings file and go into command lines. One that
   // the command processor would read as more than a program's name would run
-  // something other than the bait file that was checked, so no bait runs.
+  // something other than the bait file that was checked, and a line too long
+  // for a command tail would fail after the baits before it had run: either
+  // way no bait runs.
   for (const host::BaitEntry& bait : host::settings.bait) {
     if (!IsCommandSafe(fingerprints::HomePath(bait.name))) {
       host::Fail(pc, host::kBadFileName);
+    }
+    if (!host::CommandLineFits(BaitCommandLine(bait.name))) {
+      host::Fail(pc, host::kIllegalFunctionCall);
     }
   }
   for (const host::BaitEntry& bait : host::settings.bait) {

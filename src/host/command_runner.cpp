@@ -8,18 +8,27 @@
 namespace host {
 namespace {
 
-constexpr std::size_t kLongestLine = 124;
+// The bytes after the length byte of a program's command tail: the tail and
+// the carriage return that ends it. A command processor given a tail without
+// its carriage return may not end: FreeCOM reports a corrupt command line and
+// waits at its own prompt.
+constexpr std::size_t kCommandTailField = 127;
+constexpr std::string_view kRunSwitch = "/C ";
 constexpr std::string_view kDefaultCommandProcessor = "\\COMMAND.COM";
 
 }  // namespace
 
+bool CommandLineFits(std::string_view line) {
+  return kRunSwitch.size() + line.size() + 1 <= kCommandTailField;
+}
+
 void RunCommand(platform::Services& pc, std::string_view line) {
-  if (line.size() > kLongestLine) {
+  if (!CommandLineFits(line)) {
     Fail(pc, kIllegalFunctionCall);
   }
   const std::optional<std::string> comspec = pc.Environment("COMSPEC");
   const std::string processor = comspec ? *comspec : std::string(kDefaultCommandProcessor);
-  std::string tail = "/C ";
+  std::string tail(kRunSwitch);
   tail += line;
   // The command's exit code and what it did are not examined: only a start
   // that DOS refuses is a failure.

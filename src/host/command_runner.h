@@ -9,8 +9,13 @@
 
 namespace host {
 
-// Runs line (at most 124 characters) with COMSPEC /C and waits for it; what
-// the command did is not examined.
+// Whether RunCommand takes line: "/C ", the line and the carriage return
+// after it must fit the 127 bytes of a program's command tail, so a line has
+// at most 123 characters.
+bool CommandLineFits(std::string_view line);
+
+// Runs line with COMSPEC /C and waits for it; what the command did is not
+// examined. A line that does not fit fails before anything runs.
 void RunCommand(platform::Services& pc, std::string_view line);
 
 // Ends the run with the low 8 bits of status; the screen stays as it is.

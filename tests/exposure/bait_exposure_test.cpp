@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,73 @@ TEST(ExposeBaitFiles, NeverHandsANameWithCommandCharactersToTheCommandProcessor)
     EXPECT_TRUE(pc.Commands().empty());
   }
 }
+
+// A bait name that makes "C:\GUARD\" + name + ">Nul" a line of lineLength
+// characters.
+std::string NameForLine(std::size_t lineLength) {
+  return std::string(lineLength - 4 - 9 - 4, 'B') + ".COM";
+}
+
+// "/C ", the line and its carriage return must fit a command tail: lines of
+// 123 characters run.
+TEST(ExposeBaitFiles, RunsLinesOf123Characters) {
+  CheckPc pc;
+  const std::string longest = NameForLine(123);
+  NameBait({longest, "BAIT2.COM", NameForLine(122), "BAIT4.COM", longest});
+
+  exposure::ExposeBaitFiles(pc.pc());
+
+  ASSERT_EQ(pc.Commands().size(), 5u);
+  EXPECT_EQ(pc.Commands()[0], "C:\\GUARD\\" + longest + ">Nul");
+  EXPECT_EQ(pc.Commands()[0].size(), 123u);
+  EXPECT_EQ(pc.Commands()[4], pc.Commands()[0]);
+  EXPECT_EQ(pc.pc().CurrentScreen().Text(8, 36, 8), "DONE ...");
+}
+
+struct TooLongCase {
+  const char* name;
+  std::size_t lineLength;
+  int entry;  // the bait entry whose name makes the line long, or -1 for the home directory
+};
+
+std::ostream& operator<<(std::ostream& out, const TooLongCase& c) {
+  return out << c.name;
+}
+
+class ExposeBaitFilesTooLong : public testing::TestWithParam<TooLongCase> {};
+
+// A line too long for a command tail would fail when its turn came, after
+// the baits before it had run: the run ends with "Illegal function call"
+// before any bait program runs.
+TEST_P(ExposeBaitFilesTooLong, EndsBeforeAnyBaitRuns) {
+  const TooLongCase& c = GetParam();
+  CheckPc pc;
+  NameBait({"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.COM"});
+  const std::size_t entry = c.entry < 0 ? 0 : static_cast<std::size_t>(c.entry);
+  if (c.entry < 0) {
+    host::settings.homeDir = "C:\\" + std::string(c.lineLength - 3 - 14, 'D');
+  } else {
+    host::settings.bait[entry].name = NameForLine(c.lineLength);
+  }
+  ASSERT_EQ(host::settings.homeDir.size() + 1 + host::settings.bait[entry].name.size() + 4,
+            c.lineLength);
+
+  const EndOfRun end = RunToEnd(pc, 255, [&] { exposure::ExposeBaitFiles(pc.pc()); });
+
+  ASSERT_EQ(end.status, 255);
+  EXPECT_NE(end.standardOutput.find("Illegal function call"), std::string::npos)
+      << end.standardOutput;
+  EXPECT_TRUE(pc.Commands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ExposeBaitFilesTooLong,
+                         testing::Values(TooLongCase{"LastBaitAt124", 124, 4},
+                                         TooLongCase{"FirstBaitAt124", 124, 0},
+                                         TooLongCase{"ThirdBaitAt125", 125, 2},
+                                         TooLongCase{"HomeDirectoryAt124", 124, -1}),
+                         [](const testing::TestParamInfo<TooLongCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   CheckPc pc;

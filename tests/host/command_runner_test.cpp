@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/faulty_services.h"
 #include "support/temp_pc.h"
@@ -40,18 +41,34 @@ TEST(RunCommand, RunsComspecWithSlashCAndTheLine) {
   EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "C/DOS/COMMAND.COM /C " + line);
 }
 
-TEST(RunCommand, TakesLinesOfUpTo124Characters) {
+// "/C ", the line and its carriage return fill at most the 127 bytes of the
+// command tail: 123 characters run, a longer line fails and runs nothing.
+TEST(RunCommand, TakesLinesOfUpTo123Characters) {
   testsupport::TempPc pc;
   InstallShell(pc, "C/DOS/COMMAND.COM");
   const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
   FaultyServices services(*inner);
-  const std::string longest(124, 'L');
+  const std::string longest(123, 'L');
   RunCommand(services, longest);
+  EXPECT_EQ(services.ExecutedTail().size(), 126u);
   EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "C/DOS/COMMAND.COM /C " + longest);
 
-  EXPECT_EXIT(RunCommand(services, longest + "M"), testing::ExitedWithCode(255),
-              Report("Illegal function call"));
-  EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "C/DOS/COMMAND.COM /C " + longest);
+  for (const std::size_t length : {124u, 125u}) {
+    SCOPED_TRACE(testing::Message() << length << " characters");
+    EXPECT_EXIT(RunCommand(services, std::string(length, 'M')), testing::ExitedWithCode(255),
+                Report("Illegal function call"));
+    EXPECT_EQ(pc.ReadHostFile("C/RAN.TXT"), "C/DOS/COMMAND.COM /C " + longest);
+  }
+}
+
+TEST(CommandLineFits, TakesUpTo123Characters) {
+  constexpr std::pair<std::size_t, bool> kCases[] = {
+      {0, true}, {1, true}, {122, true}, {123, true}, {124, false}, {125, false}, {300, false},
+  };
+  for (const auto& [length, fits] : kCases) {
+    SCOPED_TRACE(testing::Message() << length << " characters");
+    EXPECT_EQ(CommandLineFits(std::string(length, 'X')), fits);
+  }
 }
 
 // Only an entry named exactly COMSPEC names the command processor; without

@@ -107,12 +107,13 @@ DosResult<std::uint8_t> DosServices::Execute(std::string_view program, std::stri
   if (!name.Fits()) {
     return {0, kPathNotFound};
   }
-  if (tail.size() > kLongestTail) {
+  // The tail is its length, its bytes and a carriage return, all of which
+  // must reach the child's PSP: a tail of 127 bytes would fill the field and
+  // leave its return off, so it is refused, never cut.
+  if (tail.size() >= kLongestTail) {
     return {0, kInvalidFunction};
   }
-  // The tail is its length, its bytes and a carriage return; a tail of 127
-  // bytes fills the PSP's field and its return is left off, as DOS does.
-  char tailField[kLongestTail + 2];
+  char tailField[kLongestTail + 1];
   tailField[0] = static_cast<char>(tail.size());
   for (std::size_t i = 0; i < tail.size(); ++i) {
     tailField[i + 1] = tail[i];
