@@ -1,13 +1,13 @@
-// The first instructions of a program of the 16-bit build, at offset 100h of
-// the PSP's segment, for a .COM image and for the MZ header alike: CS stays
-// the PSP; DS, ES and SS become the data segment after the code; the memory
-// block is cut to the code and a whole 64 KB data segment; .bss is zeroed
-// (the image does not hold it), the constructors run, then DosStart.
+// The start-up of a program of the 16-bit build, entered from the entry
+// checks once DOS and the processor will do (386 code from here on): CS
+// stays the PSP; DS, ES and SS become the data segment after the code; the
+// memory block is cut to the code and a whole 64 KB data segment; .bss is
+// zeroed (the image does not hold it), the constructors run, then DosStart.
 
   .code16
-  .section .startup, "ax"
-  .globl _start
-_start:
+  .section .text.start_up, "ax"
+  .globl StartUp
+StartUp:
   cli
   movw %cs, %ax
   addw $__data_paragraphs, %ax
