@@ -18,7 +18,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / 'dos'))
 
-import dosbox_pc  # noqa: E402  (the DOS layer's disk helpers and session result)
+import dosbox_pc  # noqa: E402  (the DOSBox layer's disk helpers and session result)
 from dosbox_pc import SessionResult  # noqa: E402
 
 FLOPPY = HERE / 'fixtures' / 'fd144.img'
