@@ -61,6 +61,36 @@ def remove_head_slots_and_give_no_input(image: DiskImage) -> None:
     image.write_file('C:\\EMPTY.TXT', b'')
 
 
+def install_tool(program: str) -> Callable[[DiskImage], None]:
+    """Copies one of the harness's programs from the build into TOOLS_DIR,
+    for a setup line to run."""
+    def install(image: DiskImage) -> None:
+        image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}',
+                         (guard_disk.BUILD / 'bin' / program).read_bytes())
+    return install
+
+
+# A home directory of 100 characters, which DOSBox takes only through
+# PATHFOLD.COM; the setup installs it, the infector, and a key that comes
+# ten seconds into the run, for the error report's key wait.
+LONG_HOME = HOME + '\\.' * 46
+LONG_HOME_SETUP = (f'{dosbox_pc.TOOLS_DIR}\\PATHFOLD.COM', f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM',
+                   f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 182 x')
+
+
+def long_exposure_line(bait5: str) -> Callable[[DiskImage], None]:
+    """PATHFOLD.COM in TOOLS_DIR, and settings with the home directory
+    LONG_HOME and bait 5 named bait5, a longer path to the same file: its
+    exposure line is LONG_HOME + '\\' + bait5 + '>Nul'."""
+    def change(image: DiskImage) -> None:
+        install_tool('PATHFOLD.COM')(image)
+        text = image.read_file(f'{HOME}\\FILELIST.INI')
+        text = text.replace(HOME.encode(), LONG_HOME.encode(), 1)
+        text = text.replace(b'BAIT5.COM', bait5.encode())
+        image.write_file(f'{HOME}\\FILELIST.INI', text)
+    return change
+
+
 @dataclasses.dataclass(frozen=True)
 class Scenario:
     name: str
@@ -148,6 +178,42 @@ SCENARIOS = (
              ((14, 'Input past end of file in module BAITWARD at address', None),),
              cursor=(15, 1), change=remove_head_slots_and_give_no_input,
              command='BAITWARD <C:\\EMPTY.TXT'),
+    # Exposure lines against the 127 bytes of a command tail ("/C ", the line
+    # and its carriage return), with the infector resident, on the console
+    # (FreeCOM given a tail without its carriage return waits at its own
+    # prompt for ever). 123 characters: every bait runs, so the infector
+    # changes all five.
+    Scenario('exposure_line_of_123', 5,
+             ((2, 'AFTER EXPOSURE', 0x1F),
+              (5, '! ERROR BAIT1.COM CHANGED !', WHITE_ON_BLACK),
+              (9, '! ERROR ..\\GUARD\\BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=long_exposure_line('..\\GUARD\\BAIT5.COM'), setup=LONG_HOME_SETUP),
+    # 124 and 125 characters: the report under the exposure's banner, before
+    # any bait runs, and its key wait, answered.
+    Scenario('exposure_line_of_124', 255,
+             ((2, 'Exposing BAIT Files to Any Viruses in Memory ...', 0x1F),
+              (4, 'Illegal function call in module BAITWARD at address', WHITE_ON_BLACK),
+              (6, 'Hit any key to return to system', WHITE_ON_BLACK)),
+             cursor=(7, 1), change=long_exposure_line('.\\.\\.\\.\\.\\BAIT5.COM'),
+             setup=LONG_HOME_SETUP),
+    Scenario('exposure_line_of_125', 255,
+             ((2, 'Exposing BAIT Files to Any Viruses in Memory ...', 0x1F),
+              (4, 'Illegal function call in module BAITWARD at address', WHITE_ON_BLACK),
+              (6, 'Hit any key to return to system', WHITE_ON_BLACK)),
+             cursor=(7, 1), change=long_exposure_line('..\\GUARD\\.\\BAIT5.COM'),
+             setup=LONG_HOME_SETUP),
+    # A DOS before 3.30 (FAKEVER.COM makes it answer 3.20): one line and
+    # status 255 before anything else runs. The text is padded to 78
+    # characters, so that it stands from column 1 with blanks after it.
+    Scenario('dos_3_20', 255, ((1, 'BaitWard needs DOS 3.3 or later'.ljust(78), 0x07),),
+             cursor=(2, 1), fingerprinted=False, change=install_tool('FAKEVER.COM'),
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\FAKEVER.COM 3.20',)),
+    # DOS 3.30 itself runs as usual.
+    Scenario('dos_3_30', 0, ((2, 'AFTER EXPOSURE', 0x1F),
+                             (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
+             cursor=(16, 1), change=install_tool('FAKEVER.COM'),
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\FAKEVER.COM 3.30',)),
     # No fingerprint at all: two warnings, each answered by a key typed ahead.
     Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
                               (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),

@@ -26,6 +26,10 @@ baitward_dos_assembly_program(dos_lower_memory LOWMEM.COM programs/lower_memory.
 baitward_dos_assembly_program(dos_register_trasher TRASHER.COM programs/register_trasher.S)
 baitward_dos_assembly_program(dos_memory_bait MEMBAIT.COM programs/memory_bait.S)
 baitward_dos_assembly_program(dos_tick_stamp TICKS.COM programs/tick_stamp.S)
+# Two more test-only resident programs: DOS of another version, and long
+# paths folded as a DOS that resolves "." components would.
+baitward_dos_assembly_program(dos_fake_version FAKEVER.COM programs/fake_version.S)
+baitward_dos_assembly_program(dos_path_fold PATHFOLD.COM programs/path_fold.S)
 
 baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/platform_probe.cpp programs/probe_log.cpp programs/probe_time_checks.cpp
