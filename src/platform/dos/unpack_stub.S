@@ -9,6 +9,8 @@
 // less one in bits 0-11 and the length less three in bits 12-15.
 
   .code16
+  // It runs before the processor check, so it holds 8086 instructions only.
+  .arch i8086
   .text
   .globl _start
 _start:
@@ -57,8 +59,13 @@ _start:
   jmp 6f
 4:
   lodsw
-  movw %ax, %cx
-  shrw $12, %cx
+  // cx = bits 12-15 of the word, shifted one bit at a time as an 8086 must.
+  movb %ah, %cl
+  movb $0, %ch
+  shrb $1, %cl
+  shrb $1, %cl
+  shrb $1, %cl
+  shrb $1, %cl
   addw $3, %cx
   andw $0x0FFF, %ax
   incw %ax
