@@ -35,8 +35,9 @@ KNOWN_STATUSES = (0, 1, 2, 3, 4, 5, 6, 7, 42, 255)
 
 def parallel_sessions(wanted: int) -> int:
     """How many DOSBox sessions to run at once: all that are wanted, but no
-    more than two a processor, so that no emulated clock falls behind."""
-    return max(1, min(wanted, 2 * (os.cpu_count() or 1)))
+    more than two a processor this process may run on, so that no emulated
+    clock falls behind."""
+    return max(1, min(wanted, 2 * len(os.sched_getaffinity(0))))
 
 
 def master_boot_code() -> bytes:
