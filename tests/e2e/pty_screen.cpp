@@ -21,7 +21,7 @@
 #include <sstream>
 
 #include "cp437.h"
-#include "session_kill.h"
+#include "support/session_members.h"
 
 namespace e2e {
 
@@ -356,7 +356,10 @@ TerminalResult RunInTerminal(const TerminalRun& run) {
         // Output still in the terminal's buffer is read before the end.
         drainUntilMs = result.endTimeMs + 300;
       } else if (elapsedMs() > run.timeoutMs) {
-        KillSession(pid);
+        // The programs it started may run in process groups of their own.
+        for (pid_t member : testsupport::SessionMembers(pid)) {
+          kill(member, SIGKILL);
+        }
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

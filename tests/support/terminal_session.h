@@ -17,15 +17,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "session_members.h"
 
 namespace testsupport {
 
@@ -135,32 +135,7 @@ class TerminalSession {
   }
 
   // The processes of the session that still run (zombies do not).
-  std::vector<pid_t> LiveMembers() const {
-    std::vector<pid_t> members;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-      const std::string name = entry.path().filename();
-      if (name.find_first_not_of("0123456789") != std::string::npos) {
-        continue;
-      }
-      std::ifstream stat(entry.path() / "stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-      const std::size_t end = text.rfind(')');
-      if (end == std::string::npos) {
-        continue;
-      }
-      std::istringstream fields(text.substr(end + 2));
-      std::string state;
-      long parent = 0;
-      long group = 0;
-      long session = 0;
-      if (fields >> state >> parent >> group >> session && session == pid_ && state != "Z" &&
-          state != "X") {
-        members.push_back(static_cast<pid_t>(std::stol(name)));
-      }
-    }
-    return members;
-  }
+  std::vector<pid_t> LiveMembers() const { return SessionMembers(pid_); }
 
   // The command line of a process, for failure messages.
   static std::string CommandOf(pid_t pid) {
