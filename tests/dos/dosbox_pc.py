@@ -93,17 +93,79 @@ def master_boot_record(total_sectors: int, partition_type: int) -> bytes:
     return bytes(mbr)
 
 
-def dos_to_mtools(path: str) -> str:
-    """C:\\GUARD\\X.COM -> ::/GUARD/X.COM"""
-    assert path[:2].upper() == 'C:', path
-    return '::' + path[2:].replace('\\', '/')
+def mtools_environment() -> dict[str, str]:
+    """mtools on images it did not make, with 8.3 names only, as DOS has them."""
+    return dict(os.environ, MTOOLS_SKIP_CHECK='1', MTOOLS_NO_VFAT='1')
 
 
-class DiskImage:
+class FatVolume:
+    """A FAT volume inside a disk image file, from sector start: its files
+    through mtools, its own and its disk's sectors directly. Paths are DOS
+    paths on its drive letter."""
+
+    def __init__(self, path: Path, start: int, letter: str = 'C'):
+        self.path = Path(path)
+        self.start = start
+        self.letter = letter
+
+    def _name(self, dos_path: str) -> str:
+        """C:\\GUARD\\X.COM -> ::/GUARD/X.COM"""
+        assert dos_path[:2].upper() == f'{self.letter}:', (dos_path, self.letter)
+        return '::' + dos_path[2:].replace('\\', '/')
+
+    def _mtools(self, *arguments: str, **options) -> subprocess.CompletedProcess:
+        return subprocess.run([arguments[0], '-i', f'{self.path}@@{self.start * SECTOR}',
+                               *arguments[1:]], check=True, capture_output=True,
+                              env=mtools_environment(), **options)
+
+    def read_sectors(self, first: int, count: int = 1) -> bytes:
+        """Sectors of the disk, from its master boot record."""
+        with open(self.path, 'rb') as image:
+            image.seek(first * SECTOR)
+            return image.read(count * SECTOR)
+
+    def write_sectors(self, first: int, data: bytes) -> None:
+        with open(self.path, 'r+b') as image:
+            image.seek(first * SECTOR)
+            image.write(data)
+
+    def boot_sector(self) -> bytes:
+        return self.read_sectors(self.start)
+
+    def make_directory(self, dos_path: str) -> None:
+        self._mtools('mmd', '-D', 's', self._name(dos_path))
+
+    def write_file(self, dos_path: str, data: bytes) -> None:
+        with tempfile.NamedTemporaryFile() as source:
+            source.write(data)
+            source.flush()
+            self._mtools('mcopy', '-o', source.name, self._name(dos_path))
+
+    def read_file(self, dos_path: str) -> bytes | None:
+        try:
+            return self._mtools('mtype', self._name(dos_path)).stdout
+        except subprocess.CalledProcessError:
+            return None
+
+    def exists(self, dos_path: str) -> bool:
+        try:
+            self._mtools('mdir', '-b', '-a', self._name(dos_path))
+            return True
+        except subprocess.CalledProcessError:
+            return False
+
+    def set_hidden(self, dos_path: str) -> None:
+        self._mtools('mattrib', '+h', self._name(dos_path))
+
+    def delete_file(self, dos_path: str) -> None:
+        self._mtools('mdel', self._name(dos_path))
+
+
+class DiskImage(FatVolume):
     """A hard-disk image file: MBR, one FAT partition from sector 63."""
 
     def __init__(self, path: Path, cylinders: int = 20):
-        self.path = Path(path)
+        super().__init__(path, PARTITION_START)
         total = cylinders * CYLINDER_BYTES // SECTOR
         with open(self.path, 'wb') as image:
             image.truncate(cylinders * CYLINDER_BYTES)
@@ -117,59 +179,12 @@ class DiskImage:
     @classmethod
     def copy_of(cls, other: 'DiskImage', path: Path) -> 'DiskImage':
         image = cls.__new__(cls)
-        image.path = Path(path)
+        FatVolume.__init__(image, path, PARTITION_START)
         shutil.copyfile(other.path, image.path)
         return image
 
-    def _mtools(self, *arguments: str, **options) -> subprocess.CompletedProcess:
-        environment = dict(os.environ, MTOOLS_SKIP_CHECK='1', MTOOLS_NO_VFAT='1')
-        return subprocess.run([arguments[0], '-i', f'{self.path}@@{PARTITION_START * SECTOR}',
-                               *arguments[1:]], check=True, capture_output=True,
-                              env=environment, **options)
-
-    def read_sectors(self, first: int, count: int = 1) -> bytes:
-        with open(self.path, 'rb') as image:
-            image.seek(first * SECTOR)
-            return image.read(count * SECTOR)
-
-    def write_sectors(self, first: int, data: bytes) -> None:
-        with open(self.path, 'r+b') as image:
-            image.seek(first * SECTOR)
-            image.write(data)
-
     def mount_line(self) -> str:
         return f'imgmount c "{self.path}" -t hdd -fs fat'
-
-    def boot_sector(self) -> bytes:
-        return self.read_sectors(PARTITION_START)
-
-    def make_directory(self, dos_path: str) -> None:
-        self._mtools('mmd', '-D', 's', dos_to_mtools(dos_path))
-
-    def write_file(self, dos_path: str, data: bytes) -> None:
-        with tempfile.NamedTemporaryFile() as source:
-            source.write(data)
-            source.flush()
-            self._mtools('mcopy', '-o', source.name, dos_to_mtools(dos_path))
-
-    def read_file(self, dos_path: str) -> bytes | None:
-        try:
-            return self._mtools('mtype', dos_to_mtools(dos_path)).stdout
-        except subprocess.CalledProcessError:
-            return None
-
-    def exists(self, dos_path: str) -> bool:
-        try:
-            self._mtools('mdir', '-b', '-a', dos_to_mtools(dos_path))
-            return True
-        except subprocess.CalledProcessError:
-            return False
-
-    def set_hidden(self, dos_path: str) -> None:
-        self._mtools('mattrib', '+h', dos_to_mtools(dos_path))
-
-    def delete_file(self, dos_path: str) -> None:
-        self._mtools('mdel', dos_to_mtools(dos_path))
 
 
 @dataclasses.dataclass(frozen=True)
@@ -216,7 +231,7 @@ def partitioned_disk(path: Path, cylinders: int, partitions: list[Partition]) ->
     reach the first partition, which starts at sector 63."""
     assert partitions and partitions[0].start == PARTITION_START and not partitions[0].logical
     image = DiskImage.__new__(DiskImage)
-    image.path = Path(path)
+    FatVolume.__init__(image, path, PARTITION_START)
     total = cylinders * HEADS * SECTORS_PER_TRACK
     with open(image.path, 'wb') as disk:
         disk.truncate(total * SECTOR)

@@ -10,11 +10,10 @@ from __future__ import annotations
 import dataclasses
 import struct
 import subprocess
-import tempfile
 from pathlib import Path
 
-import freedos_pc
-from dosbox_pc import HEADS, SECTOR, SECTORS_PER_TRACK, chs, master_boot_code, mkfs_fat
+from dosbox_pc import (HEADS, SECTOR, SECTORS_PER_TRACK, FatVolume, chs, master_boot_code,
+                       mkfs_fat)
 
 CYLINDER = HEADS * SECTORS_PER_TRACK  # sectors; partitions end on cylinder boundaries
 TRACK = SECTORS_PER_TRACK  # a partition starts one track into its first cylinder
@@ -65,66 +64,15 @@ def table_sector(entries: list[bytes], boot_code: bytes = b'') -> bytes:
     return bytes(sector)
 
 
-class Volume:
-    """One FAT volume of a disk image: its files through mtools, its sectors
-    and its disk's sectors directly. Paths are DOS paths on its drive."""
+class Volume(FatVolume):
+    """One FAT volume of a disk image, on the drive letter DOS gives it."""
 
     def __init__(self, disk: Path, letter: str, start: int, count: int):
-        self.path = Path(disk)
-        self.letter = letter
-        self.start = start
+        super().__init__(disk, start, letter)
         self.count = count
 
     def moved_to(self, disk: Path) -> 'Volume':
         return Volume(disk, self.letter, self.start, self.count)
-
-    def _name(self, dos_path: str) -> str:
-        assert dos_path[:2].upper() == f'{self.letter}:', (dos_path, self.letter)
-        return '::' + dos_path[2:].replace('\\', '/')
-
-    def _mtools(self, *arguments: str) -> subprocess.CompletedProcess:
-        return subprocess.run([arguments[0], '-i', f'{self.path}@@{self.start * SECTOR}',
-                               *arguments[1:]], check=True, capture_output=True,
-                              env=freedos_pc.mtools_environment())
-
-    def read_sectors(self, first: int, count: int = 1) -> bytes:
-        """Sectors of the disk, from its master boot record."""
-        with open(self.path, 'rb') as image:
-            image.seek(first * SECTOR)
-            return image.read(count * SECTOR)
-
-    def write_sectors(self, first: int, data: bytes) -> None:
-        with open(self.path, 'r+b') as image:
-            image.seek(first * SECTOR)
-            image.write(data)
-
-    def boot_sector(self) -> bytes:
-        return self.read_sectors(self.start)
-
-    def make_directory(self, dos_path: str) -> None:
-        self._mtools('mmd', '-D', 's', self._name(dos_path))
-
-    def write_file(self, dos_path: str, data: bytes) -> None:
-        with tempfile.NamedTemporaryFile() as source:
-            source.write(data)
-            source.flush()
-            self._mtools('mcopy', '-o', source.name, self._name(dos_path))
-
-    def read_file(self, dos_path: str) -> bytes | None:
-        try:
-            return self._mtools('mtype', self._name(dos_path)).stdout
-        except subprocess.CalledProcessError:
-            return None
-
-    def exists(self, dos_path: str) -> bool:
-        try:
-            self._mtools('mdir', '-b', '-a', self._name(dos_path))
-            return True
-        except subprocess.CalledProcessError:
-            return False
-
-    def delete_file(self, dos_path: str) -> None:
-        self._mtools('mdel', self._name(dos_path))
 
 
 @dataclasses.dataclass

@@ -44,21 +44,14 @@ POWERED_OFF = 1
 DEBUG_EXIT_PORT = 'isa-debug-exit,iobase=0xf4,iosize=0x04'
 
 
-def parallel_sessions(wanted: int) -> int:
-    """How many QEMU sessions to run at once: all that are wanted, but no
-    more than two a processor this process may run on (taskset counts), so
-    that no emulated clock falls behind."""
-    return max(1, min(wanted, 2 * len(os.sched_getaffinity(0))))
-
-
-def mtools_environment() -> dict[str, str]:
-    return dict(os.environ, MTOOLS_SKIP_CHECK='1', MTOOLS_NO_VFAT='1')
+# How many QEMU sessions to run at once: as many as DOSBox sessions.
+parallel_sessions = dosbox_pc.parallel_sessions
 
 
 def floppy_file(name: str) -> bytes:
     """A file of the boot floppy, FreeCOM's COMMAND.COM for one."""
     return subprocess.run(['mtype', '-i', str(FLOPPY), f'::/{name}'], check=True,
-                          capture_output=True, env=mtools_environment()).stdout
+                          capture_output=True, env=dosbox_pc.mtools_environment()).stdout
 
 
 class Floppy:
@@ -74,7 +67,7 @@ class Floppy:
             source.write(data)
             source.flush()
             subprocess.run(['mcopy', '-o', '-i', str(self.path), source.name, f'::/{name}'],
-                           check=True, capture_output=True, env=mtools_environment())
+                           check=True, capture_output=True, env=dosbox_pc.mtools_environment())
 
 
 
