@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <ini.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -238,11 +239,26 @@ std::string DosPathOnHostRoot(std::string_view hostPath) {
   return dos;
 }
 
+std::string DefaultCommandProcessor(std::string_view programHostPath) {
+  const std::string_view folder = programHostPath.substr(0, programHostPath.rfind('/') + 1);
+  if (folder.size() > 1) {
+    const std::string_view prefix = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
+    if (!prefix.empty()) {
+      const std::string installed = std::string(prefix) + std::string(kInstalledCommandProcessor);
+      struct stat status;
+      if (stat(installed.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        return installed;
+      }
+    }
+  }
+  return std::string(folder) + "command";
+}
+
 PcConfig DefaultPcConfig(std::string_view programHostPath) {
   PcConfig config;
   config.driveFolders[2] = "/";
-  std::string_view folder = programHostPath.substr(0, programHostPath.rfind('/') + 1);
-  config.environment.emplace_back("COMSPEC", DosPathOnHostRoot(std::string(folder) + "command"));
+  config.environment.emplace_back("COMSPEC",
+                                  DosPathOnHostRoot(DefaultCommandProcessor(programHostPath)));
   return config;
 }
 

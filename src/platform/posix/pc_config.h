@@ -58,8 +58,18 @@ PcConfigResult ReadPcConfig(std::string_view root);
 // byte and a line above kPcIniMaximumLineLength before inih sees them.
 PcConfigResult ParsePcConfig(std::string_view root, std::string_view text);
 
+// Where the install puts the command processor, below its prefix; the
+// programs in <prefix>/bin find it there.
+inline constexpr std::string_view kInstalledCommandProcessor = "libexec/baitward/command";
+
+// The host path of the machine's command processor for a program at
+// programHostPath: <prefix>/libexec/baitward/command when the program lies in
+// a folder of <prefix> and that file exists (an installed tree), else the
+// "command" beside the program (a build tree, or a program of libexec).
+std::string DefaultCommandProcessor(std::string_view programHostPath);
+
 // The machine itself: C: is the host root, no other drive, no sector source,
-// 640 KB, COMSPEC the command processor beside the running program.
+// 640 KB, COMSPEC the DefaultCommandProcessor.
 PcConfig DefaultPcConfig(std::string_view programHostPath);
 
 // The DOS path (on C:, the host root) of a host path, for the default PC.
