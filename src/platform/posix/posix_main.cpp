@@ -1,12 +1,14 @@
-// The start of every POSIX program of the system: sets how abnormal ends
-// leave the terminal and the programs run, builds the PC the program runs on
-// and calls the program's own entry.
+// The start of every POSIX program of the system: answers --help and
+// --version, sets how abnormal ends leave the terminal and the programs run,
+// builds the PC the program runs on and calls the program's own entry.
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/command_tail.h"
 #include "platform/posix/disk_sectors.h"
@@ -26,11 +28,79 @@ std::string ProgramHostPath(const char* argv0) {
   return argv0 != nullptr ? argv0 : "";
 }
 
-int StartFailure(const char* argv0, const std::string& message) {
+std::string StartedName(const char* argv0) {
   std::string name = argv0 != nullptr ? argv0 : "program";
-  name = name.substr(name.rfind('/') + 1);
-  platform::posix::WriteAll(STDERR_FILENO, name + ": " + message + "\n");
+  return name.substr(name.rfind('/') + 1);
+}
+
+int StartFailure(const char* argv0, const std::string& message) {
+  platform::posix::WriteAll(STDERR_FILENO, StartedName(argv0) + ": " + message + "\n");
   return 255;
+}
+
+constexpr std::string_view kPackageVersion = "1.05a";
+
+enum class Convention { kNone, kHelp, kVersion };
+
+// The GNU options every program takes, only as the whole argument list: any
+// other list, "--help" among others included, is the program's DOS command
+// tail and follows its switch rules.
+Convention ConventionAsked(int argc, char** argv) {
+  if (argc != 2) {
+    return Convention::kNone;
+  }
+  const std::string_view argument = argv[1];
+  if (argument == "--help") {
+    return Convention::kHelp;
+  }
+  if (argument == "--version") {
+    return Convention::kVersion;
+  }
+  return Convention::kNone;
+}
+
+std::string VersionText(std::string_view name) {
+  return std::string(name) + " (BaitWard) " + std::string(kPackageVersion) +
+         "\n"
+         "Copyright (C) 2026 The BaitWard developers\n"
+         "License MIT: <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+std::string DefaultHelp(std::string_view name) {
+  return "Usage: " + std::string(name) +
+         " [ARGUMENT]...\n"
+         "A program of BaitWard, the integrity checker for DOS PCs; see baitward(1).\n"
+         "\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and exit\n";
+}
+
+// Writes the answer to standard output; a failed write (a full disk, a
+// closed pipe) is an error, as GNU programs treat it.
+int AnswerConvention(Convention asked, const char* argv0) {
+  const platform::posix::UsageTexts texts = platform::posix::ProgramUsageTexts();
+  const std::string name = texts.name.empty() ? StartedName(argv0) : std::string(texts.name);
+  std::string text;
+  if (asked == Convention::kVersion) {
+    text = VersionText(name);
+  } else {
+    text = texts.help.empty() ? DefaultHelp(name) : std::string(texts.help);
+  }
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t put = write(STDOUT_FILENO, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      platform::posix::WriteAll(STDERR_FILENO, name + ": write error\n");
+      return 1;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -42,10 +112,19 @@ namespace platform::posix {
   return false;
 }
 
+[[gnu::weak]] UsageTexts ProgramUsageTexts() {
+  return {};
+}
+
 }  // namespace platform::posix
 
 int main(int argc, char** argv) {
   using namespace platform::posix;
+  // Answered before anything of the PC is looked at: no PC.INI, no lock, no
+  // file of the PC, no program run.
+  if (const Convention asked = ConventionAsked(argc, argv); asked != Convention::kNone) {
+    return AnswerConvention(asked, argv[0]);
+  }
   InstallSignalEnds();
   StartState state;
   const char* pcFolder = std::getenv("DOSPC");

@@ -5,10 +5,23 @@
 // program that needs more on this host defines the hook in a source built
 // only into its POSIX program, as the checker does in checker_start.cpp.
 
+#include <string_view>
+
 namespace platform::posix {
 
 // Whether a PC whose sector or disk sources cannot deliver their first
 // sector is refused at start, like a PC.INI in error. Default: no.
 bool RefusesUnreadableSectorSources();
+
+// What a program answers "--help" and "--version" with: its installed name
+// ("baitward") and its whole help text, from "Usage:" to its last line.
+struct UsageTexts {
+  std::string_view name;
+  std::string_view help;
+};
+
+// The program's usage texts. Default: neither, so that the start-up names the
+// program as it was started and gives a short help that points to the manual.
+UsageTexts ProgramUsageTexts();
 
 }  // namespace platform::posix
