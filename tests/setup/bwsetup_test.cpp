@@ -1,0 +1,171 @@
+// BWSETUP on fresh copies of the demo PC: what it writes, what it refuses,
+// and the checker's runs on the file it wrote.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo_pc.h"
+#include "pty_screen.h"
+
+namespace {
+
+using e2e::DemoPc;
+
+const std::string kSettings = "C/GUARD/FILELIST.INI";
+const std::string kAllClear = "ALL APPEARS TO BE OK \xFB";
+
+struct SetupRun {
+  int exitStatus = -1;
+  std::string output;
+  std::string describe;
+};
+
+// BWSETUP started in C:\GUARD with standard input and output in files, so
+// that its error report waits for no key and its output is kept byte for byte.
+SetupRun RunSetup(const DemoPc& pc, std::vector<std::string> arguments) {
+  char outputPath[] = "/tmp/baitward-bwsetup-XXXXXX";
+  const int descriptor = mkstemp(outputPath);
+  if (descriptor >= 0) {
+    close(descriptor);
+  }
+  e2e::TerminalRun run;
+  run.argv = {BWSETUP_PROGRAM};
+  run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
+  run.workingDirectory = pc.HostPath("C/GUARD");
+  run.environment = {{"DOSPC", pc.Root()}};
+  run.standardInputFile = "/dev/null";
+  run.standardOutputFile = outputPath;
+  run.timeoutMs = 20000;
+  const e2e::TerminalResult result = e2e::RunInTerminal(run);
+  SetupRun setup{result.exitStatus.value_or(-1), e2e::ReadHostFile(outputPath), result.Describe()};
+  unlink(outputPath);
+  return setup;
+}
+
+std::string Shown(std::string_view path, std::string_view settings) {
+  std::string shown = "BWSETUP wrote " + std::string(path) + " for this PC:\r\n";
+  std::size_t start = 0;
+  while (start < settings.size()) {
+    const std::size_t end = settings.find("\r\n", start);
+    shown += "  " + std::string(settings.substr(start, end - start)) + "\r\n";
+    start = end + 2;
+  }
+  return shown;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// A demo PC set up another way, and the settings BWSETUP must find on it:
+// the shipped FILELIST.INI with one line replaced.
+struct PcCase {
+  const char* name;
+  std::function<void(const DemoPc&)> change;
+  std::string_view shippedLine;
+  std::string_view writtenLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const PcCase& c) {
+  return out << c.name;
+}
+
+class BwSetupOnDemoPc : public testing::TestWithParam<PcCase> {};
+
+TEST_P(BwSetupOnDemoPc, WritesWhatTheCheckerRunsAllClearWith) {
+  const PcCase& c = GetParam();
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const std::string expected =
+      Replaced(pc.Read(kSettings), "\r\n" + std::string(c.shippedLine) + "\r\n",
+               "\r\n" + std::string(c.writtenLine) + "\r\n");
+  c.change(pc);
+  pc.Remove(kSettings);
+
+  const SetupRun setup = RunSetup(pc, {"C:\\GUARD"});
+  ASSERT_EQ(setup.exitStatus, 0) << setup.output << setup.describe;
+  EXPECT_EQ(pc.Read(kSettings), expected);
+  EXPECT_EQ(setup.output, Shown("C:\\GUARD\\FILELIST.INI", expected));
+
+  ASSERT_EQ(pc.Create().exitStatus, 0);
+  const e2e::TerminalResult run = e2e::RunInTerminal(pc.Checker());
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  e2e::ExpectCentred(run.screen, 12, kAllClear, e2e::Attribute(15, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pcs, BwSetupOnDemoPc,
+    testing::Values(PcCase{"AsShipped", [](const DemoPc&) {}, "640", "640"},
+                    // COMSPEC in a root directory: shellDir "C:", which the checker
+                    // joins with "\COMMAND.COM" into C:\COMMAND.COM again.
+                    PcCase{"ShellInARootDirectory",
+                           [](const DemoPc& pc) {
+                             pc.Rename("C/DOS/COMMAND.COM", "C/COMMAND.COM");
+                             ASSERT_TRUE(pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM",
+                                                    "COMSPEC = C:\\COMMAND.COM"));
+                           },
+                           "C:\\DOS", "C:"},
+                    PcCase{"LessMemory",
+                           [](const DemoPc& pc) {
+                             ASSERT_TRUE(pc.Replace("PC.INI", "memory = 640", "memory = 512"));
+                           },
+                           "640", "512"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BwSetup, LeavesAnExistingFileAloneWithoutSlashY) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const std::string shipped = pc.Read(kSettings);
+  pc.Write(kSettings, "older settings\r\n");
+
+  const SetupRun refused = RunSetup(pc, {"C:\\GUARD"});
+  EXPECT_EQ(refused.exitStatus, 1) << refused.describe;
+  EXPECT_EQ(refused.output,
+            "BWSETUP: C:\\GUARD\\FILELIST.INI exists and is left as it is;\r\n"
+            "BWSETUP C:\\GUARD /Y writes it again.\r\n");
+  EXPECT_EQ(pc.Read(kSettings), "older settings\r\n");
+
+  const SetupRun overwritten = RunSetup(pc, {"C:\\GUARD", "/Y"});
+  EXPECT_EQ(overwritten.exitStatus, 0) << overwritten.output << overwritten.describe;
+  EXPECT_EQ(pc.Read(kSettings), shipped);
+}
+
+TEST(BwSetup, AMissingBaitProgramIsAnErrorReportAndWritesNothing) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  pc.Remove(kSettings);
+  pc.Remove("C/GUARD/BAIT3.COM");
+
+  const SetupRun setup = RunSetup(pc, {"C:\\GUARD"});
+  EXPECT_EQ(setup.exitStatus, 255) << setup.describe;
+  EXPECT_NE(setup.output.find("BWSETUP: C:\\GUARD\\BAIT3.COM is missing; FILELIST.INI not written"),
+            std::string::npos)
+      << setup.output;
+  EXPECT_NE(setup.output.find("File not found in module BAITWARD"), std::string::npos)
+      << setup.output;
+  EXPECT_FALSE(pc.Exists(kSettings));
+  EXPECT_FALSE(pc.Exists("C/GUARD/BAIT3.COM"));
+}
+
+// The checker would find drive C: changed on every run: none is protected.
+TEST(BwSetup, ADriveWhoseSectorsCannotBeReadIsNotProtected) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const std::string expected = Replaced(pc.Read(kSettings), "\r\n1\r\n", "\r\n0\r\n");
+  ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = gone.disk@63"));
+  pc.Remove(kSettings);
+
+  const SetupRun setup = RunSetup(pc, {"C:\\GUARD"});
+  EXPECT_EQ(setup.exitStatus, 0) << setup.output << setup.describe;
+  EXPECT_EQ(pc.Read(kSettings), expected);
+}
+
+}  // namespace

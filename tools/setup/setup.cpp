@@ -1,0 +1,68 @@
+// BWSETUP: writes FILELIST.INI for the PC it runs on, so that nobody has to
+// type the shell directory, the drives, the memory size and five exact bait
+// sizes by hand.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_operations.h"
+#include "platform/program_main.h"
+#include "setup/pc_survey.h"
+#include "setup/settings_writer.h"
+#include "setup/setup_arguments.h"
+
+namespace setup {
+namespace {
+
+// Exit statuses, for INSTALL.BAT; the error report ends with 255.
+constexpr int kWritten = 0;
+constexpr int kExists = 1;
+constexpr int kWrongUsage = 255;
+
+constexpr std::string_view kUsage[] = {
+    "Usage: BWSETUP homeDir [/Y]",
+    "Writes homeDir\\FILELIST.INI for this PC: homeDir, the directory of COMSPEC,",
+    "the hard-disk drives from C: up (at most F:) whose boot sectors can be read,",
+    "the memory size and the sizes of BAIT1.COM to BAIT5.COM in homeDir.",
+    "  homeDir  the full path of the home directory, such as C:\\GUARD",
+    "  /Y       writes over an existing FILELIST.INI",
+    "Exit status: 0 written, 1 FILELIST.INI exists and was left as it is, 255 error.",
+};
+
+int ShowUsage(platform::Services& pc, int status) {
+  for (const std::string_view line : kUsage) {
+    WriteLine(pc, line);
+  }
+  return status;
+}
+
+int Run(platform::Services& pc) {
+  const SetupArguments arguments = ParseSetupArguments(pc.CommandTail());
+  if (arguments.request == Request::kUsage) {
+    return ShowUsage(pc, kWritten);
+  }
+  if (arguments.request == Request::kWrongUsage) {
+    return ShowUsage(pc, kWrongUsage);
+  }
+  const std::string path = arguments.homeDir + "\\FILELIST.INI";
+  if (!arguments.overwrite && host::FileExists(pc, path)) {
+    WriteLine(pc, "BWSETUP: " + path + " exists and is left as it is;");
+    WriteLine(pc, "BWSETUP " + arguments.homeDir + " /Y writes it again.");
+    return kExists;
+  }
+  const std::vector<std::string> lines = SettingsLines(SurveyPc(pc, arguments.homeDir));
+  WriteSettingsFile(pc, path, lines);
+  WriteLine(pc, "BWSETUP wrote " + path + " for this PC:");
+  for (const std::string& line : lines) {
+    WriteLine(pc, "  " + line);
+  }
+  return kWritten;
+}
+
+}  // namespace
+}  // namespace setup
+
+int ProgramMain(platform::Services& pc) {
+  return setup::Run(pc);
+}
