@@ -24,6 +24,7 @@ void AppendHex4(std::string& out, std::uint32_t value) {
   const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
   const auto base = reinterpret_cast<std::uintptr_t>(&Fail);
   const auto place = static_cast<std::uint32_t>(caller - base);
+  pc.ReportFailure(message);
 
   std::string report = "\r\n";
   report += message;

@@ -27,9 +27,10 @@ inline constexpr std::string_view kOutOfStringSpace = "Out of string space";
 inline constexpr std::string_view kInputPastEndOfFile = "Input past end of file";
 inline constexpr std::string_view kOverflow = "Overflow";
 
-// Writes the report for message to standard output at the cursor, waits for
-// a key when the program was started on the console, and ends the run with
-// exit status 255. The failing place shown is the caller's.
+// Hands message to the platform (ReportFailure), writes the report for it to
+// standard output at the cursor, waits for a key when the program was started
+// on the console, and ends the run with exit status 255. The failing place
+// shown is the caller's.
 [[noreturn]] void Fail(platform::Services& pc, std::string_view message);
 
 // The report's message for a DOS error code from an operation that failed.

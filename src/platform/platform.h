@@ -135,6 +135,10 @@ class Services {
   // another program holds it; kLockViolation when that time ran out. A PC
   // that runs one program at a time, as DOS does, has nothing to hold.
   virtual DosError HoldPc() { return kNoError; }
+  // Told the message of the error report just before the report is written
+  // and the run ends, so that a host may say it where its users look too (the
+  // POSIX host: on standard error). DOS shows the report alone.
+  virtual void ReportFailure(std::string_view message) { static_cast<void>(message); }
 
   // Standard handles.
 

@@ -82,12 +82,18 @@ PosixServices::PosixServices(StartState state)
       files_(paths_),
       search_(paths_),
       terminal_(state.terminal, state.terminalDescriptor),
-      screen_(terminal_),
+      errorLines_(terminal_),
+      screen_(terminal_, errorLines_),
       keyboard_(terminal_) {
   paths_.Start(state.start.drive, std::move(state.start.names));
   if (state.terminal != TerminalUse::kNone) {
     inputIsConsole_ = isatty(STDIN_FILENO) == 1;
     outputIsConsole_ = isatty(STDOUT_FILENO) == 1;
+    // Without a terminal on standard output (cron, a service, a file) the
+    // screens would reach no one: their text goes there as well.
+    if (!outputIsConsole_) {
+      screenText_ = ScreenText(STDOUT_FILENO);
+    }
   }
 }
 
@@ -102,57 +108,90 @@ DosError PosixServices::Note(DosError error) {
   return error;
 }
 
+DosError PosixServices::NoteFile(DosError error, std::string_view path, FileCall call) {
+  if (error == kNoError) {
+    failures_.Forget();
+  } else {
+    failures_.Failed(FullDosPath(paths_, path), error, call);
+  }
+  return Note(error);
+}
+
+DosResult<Handle> PosixServices::NoteOpened(DosResult<Handle> opened, std::string_view path,
+                                            FileCall call) {
+  if (opened.ok()) {
+    failures_.Opened(opened.value, FullDosPath(paths_, path));
+  }
+  return NoteFile(opened, path, call);
+}
+
 DosResult<Handle> PosixServices::Open(std::string_view path, Access access) {
-  return Note(files_.Open(path, access));
+  return NoteOpened(files_.Open(path, access), path, FileCall::kOpen);
 }
 
 DosResult<Handle> PosixServices::Create(std::string_view path) {
-  return Note(files_.Create(path));
+  return NoteOpened(files_.Create(path), path, FileCall::kCreate);
 }
 
 DosResult<std::uint16_t> PosixServices::Read(Handle handle, char* buffer, std::uint16_t count) {
-  return Note(files_.Read(handle, buffer, count));
+  return NoteHandle(files_.Read(handle, buffer, count), handle);
 }
 
+// A write that falls short is how a full disk answers: the report that
+// follows concerns its file.
 DosResult<std::uint16_t> PosixServices::Write(Handle handle, const char* bytes,
                                               std::uint16_t count) {
-  return Note(files_.Write(handle, bytes, count));
+  DosResult<std::uint16_t> written = NoteHandle(files_.Write(handle, bytes, count), handle);
+  if (written.ok() && written.value < count) {
+    failures_.FailedOn(handle, kNoError);
+  }
+  return written;
 }
 
 DosResult<std::uint32_t> PosixServices::Seek(Handle handle, std::int32_t offset,
                                              SeekOrigin origin) {
-  return Note(files_.Seek(handle, offset, origin));
+  return NoteHandle(files_.Seek(handle, offset, origin), handle);
 }
 
 DosError PosixServices::Close(Handle handle) {
-  return Note(files_.Close(handle));
+  const DosError error = files_.Close(handle);
+  failures_.Closed(handle, error);
+  return Note(error);
 }
 
 DosError PosixServices::Delete(std::string_view path) {
-  return Note(files_.Delete(path));
+  return NoteFile(files_.Delete(path), path, FileCall::kDelete);
 }
 
 DosResult<FoundFile> PosixServices::FindFirst(std::string_view pattern, std::uint8_t attributes) {
-  return Note(search_.FindFirst(pattern, attributes));
+  searchPath_ = pattern;
+  return NoteFile(search_.FindFirst(pattern, attributes), pattern, FileCall::kFind);
 }
 
+// The end of a search is its usual answer, not a failure to name.
 DosResult<FoundFile> PosixServices::FindNext() {
-  return Note(search_.FindNext());
+  DosResult<FoundFile> found = search_.FindNext();
+  if (found.error == kNoMoreFiles) {
+    failures_.Forget();
+    return Note(std::move(found));
+  }
+  return NoteFile(std::move(found), searchPath_, FileCall::kFind);
 }
 
 DosError PosixServices::SetCurrentDirectory(std::string_view path) {
-  return Note(paths_.ChangeDirectory(path));
+  return NoteFile(paths_.ChangeDirectory(path), path, FileCall::kChangeDirectory);
 }
 
 DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::string_view tail) {
   DosResult<HostFile> file = paths_.MapFile(program);
   if (!file.ok()) {
-    return Note(DosResult<std::uint8_t>{0, file.error});
+    return NoteFile(DosResult<std::uint8_t>{0, file.error}, program, FileCall::kExecute);
   }
   if (DosError refusal = CheckProgram(paths_, file.value); refusal != kNoError) {
-    return Note(DosResult<std::uint8_t>{0, refusal});
+    return NoteFile(DosResult<std::uint8_t>{0, refusal}, program, FileCall::kExecute);
   }
   ChildProgram child{file.value.hostPath, tail, paths_.CurrentHostDirectory(), config_.root};
+  screenText_.Look(screen_);
   screen_.Flush();
   bool hadTerminal = terminal_.IsOpen();
   if (hadTerminal) {
@@ -164,7 +203,7 @@ DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::st
     terminal_.Resume();
     screen_.Invalidate();
   }
-  return Note(result);
+  return NoteFile(result, program, FileCall::kExecute);
 }
 
 std::optional<std::string> PosixServices::Environment(std::string_view name) {
@@ -183,6 +222,25 @@ void PosixServices::FinishTerminal() {
     screen_.TextWritten();
     terminal_.Restore();
   }
+  screenText_.EndScreen(screen_);
+  errorLines_.Finish();
+}
+
+void PosixServices::ReportFailure(std::string_view message) {
+  screenText_.EndScreen(screen_);
+  if (errorLines_.OnScreenTerminal()) {
+    return;
+  }
+  for (const std::string& line :
+       FailureLines(ProgramName(), message, failures_.Last(), config_.root.empty())) {
+    errorLines_.AtEnd(line);
+  }
+}
+
+void PosixServices::PutCell(int row, int column, Cell cell) {
+  failures_.Forget();
+  screenText_.BeforePut(screen_, row, column, cell);
+  screen_.PutCell(row, column, cell);
 }
 
 void PosixServices::Exit(std::uint8_t status) {
@@ -192,6 +250,7 @@ void PosixServices::Exit(std::uint8_t status) {
 }
 
 void PosixServices::WriteStandardOutput(std::string_view bytes) {
+  failures_.Forget();
   if (!outputIsConsole_) {
     screen_.Flush();
     WriteAll(STDOUT_FILENO, bytes);
@@ -205,6 +264,8 @@ void PosixServices::WriteStandardOutput(std::string_view bytes) {
 }
 
 std::optional<std::uint8_t> PosixServices::ReadStandardInput() {
+  failures_.Forget();
+  screenText_.Look(screen_);
   if (inputEnded_) {
     return std::nullopt;
   }
@@ -224,21 +285,28 @@ std::optional<std::uint8_t> PosixServices::ReadStandardInput() {
 }
 
 std::optional<KeyCode> PosixServices::TakeKey() {
+  failures_.Forget();
+  screenText_.Look(screen_);
   screen_.Flush();
   return keyboard_.Take();
 }
 
 KeyCode PosixServices::WaitKey() {
+  failures_.Forget();
+  screenText_.Look(screen_);
   screen_.Flush();
   return keyboard_.Wait();
 }
 
 void PosixServices::WaitTicks(std::uint32_t ticks) {
+  failures_.Forget();
+  screenText_.Look(screen_);
   screen_.Flush();
   keyboard_.WaitTicks(ticks);
 }
 
 DosError PosixServices::HoldPc() {
+  failures_.Forget();
   if (!pcLock_) {
     RunLock lock = RunLock::Take(RunLockFolder(config_), kRunLockWaitNanoseconds);
     if (!lock.Held()) {
@@ -251,6 +319,7 @@ DosError PosixServices::HoldPc() {
 
 DosError PosixServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                            std::uint16_t count, char* buffer) {
+  failures_.Forget();
   if (!paths_.DriveExists(drive)) {
     return Note(kInvalidDrive);
   }
@@ -259,6 +328,7 @@ DosError PosixServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t fir
 
 DosError PosixServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
                                         char* buffer) {
+  failures_.Forget();
   std::optional<SectorSource> source;
   for (const auto& [number, diskSource] : config_.disks) {
     if (number == disk) {

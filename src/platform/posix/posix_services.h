@@ -9,18 +9,23 @@
 
 #include "platform/platform.h"
 #include "platform/posix/dos_paths.h"
+#include "platform/posix/error_lines.h"
+#include "platform/posix/failure_memory.h"
 #include "platform/posix/file_search.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/pc_config.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/run_lock.h"
+#include "platform/posix/screen_text.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_screen.h"
 
 namespace platform::posix {
 
 // How a program was started: its PC, its current drive and directory (host
-// names from the drive's folder), its command tail and its terminal.
+// names from the drive's folder), its command tail and its terminal. With a
+// terminal in use and a standard output that is none, the text of each
+// screen is written to standard output too.
 struct StartState {
   PcConfig config;
   DosLocation start;
@@ -55,16 +60,27 @@ class PosixServices final : public Services {
   [[noreturn]] void Exit(std::uint8_t status) override;
   // An advisory lock on the PC folder, so that two runs of one PC never meet.
   DosError HoldPc() override;
+  // Writes the screen's text first (without a terminal on standard output),
+  // then keeps for the end the line of standard error that names the failed
+  // call's file; none when standard error is the terminal the screen, and
+  // with it the report, is on.
+  void ReportFailure(std::string_view message) override;
 
   void WriteStandardOutput(std::string_view bytes) override;
   bool StandardInputIsConsole() override { return inputIsConsole_; }
   bool StandardOutputIsConsole() override { return outputIsConsole_; }
   std::optional<std::uint8_t> ReadStandardInput() override;
 
-  void PutCell(int row, int column, Cell cell) override { screen_.PutCell(row, column, cell); }
+  void PutCell(int row, int column, Cell cell) override;
   Cell GetCell(int row, int column) override { return screen_.GetCell(row, column); }
-  void SetCursor(int row, int column) override { screen_.SetCursor(row, column); }
-  void SetTextAttribute(std::uint8_t attribute) override { screen_.SetTextAttribute(attribute); }
+  void SetCursor(int row, int column) override {
+    failures_.Forget();
+    screen_.SetCursor(row, column);
+  }
+  void SetTextAttribute(std::uint8_t attribute) override {
+    failures_.Forget();
+    screen_.SetTextAttribute(attribute);
+  }
 
   std::optional<KeyCode> TakeKey() override;
   KeyCode WaitKey() override;
@@ -93,7 +109,8 @@ class PosixServices final : public Services {
   // Puts a key into the keyboard buffer as if it had been typed.
   void PushKey(KeyCode key) { keyboard_.Push(key); }
   // Draws the screen and leaves the terminal as it was found, with the
-  // cursor at the screen cursor and the text colours (as at the exit).
+  // cursor at the screen cursor and the text colours (as at the exit); then
+  // writes the last screen's text and the lines kept for standard error.
   void FinishTerminal();
 
  private:
@@ -105,6 +122,28 @@ class PosixServices final : public Services {
     return result;
   }
   DosError Note(DosError error);
+  // Notes a call given a file: what failed, or that the call went through.
+  template <typename T>
+  T NoteFile(T result, std::string_view path, FileCall call) {
+    if (result.ok()) {
+      failures_.Forget();
+    } else {
+      failures_.Failed(FullDosPath(paths_, path), result.error, call);
+    }
+    return Note(std::move(result));
+  }
+  DosError NoteFile(DosError error, std::string_view path, FileCall call);
+  // Notes a call on an open handle.
+  template <typename T>
+  T NoteHandle(T result, Handle handle) {
+    if (result.ok()) {
+      failures_.Forget();
+    } else {
+      failures_.FailedOn(handle, result.error);
+    }
+    return Note(std::move(result));
+  }
+  DosResult<Handle> NoteOpened(DosResult<Handle> opened, std::string_view path, FileCall call);
 
   PcConfig config_;
   std::string commandTail_;
@@ -112,7 +151,11 @@ class PosixServices final : public Services {
   PosixFiles files_;
   FileSearch search_;
   Terminal terminal_;
+  ErrorLines errorLines_;
   TerminalScreen screen_;
+  ScreenText screenText_;
+  FailureMemory failures_;
+  std::string searchPath_;
   Keyboard keyboard_;
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;

@@ -1,6 +1,8 @@
 #include "platform/posix/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +46,31 @@ Terminal::~Terminal() {
     ClearEndTerminal();
     close(descriptor_);
   }
+}
+
+std::optional<TerminalSize> Terminal::Size() const {
+  winsize size{};
+  if (descriptor_ < 0 || ioctl(descriptor_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+      size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+bool Terminal::Shows(int descriptor) const {
+  if (use_ == TerminalUse::kNone || isatty(descriptor) != 1) {
+    return false;
+  }
+  if (use_ == TerminalUse::kDescriptor) {
+    struct stat given;
+    struct stat other;
+    return fstat(givenDescriptor_, &given) == 0 && fstat(descriptor, &other) == 0 &&
+           given.st_rdev == other.st_rdev;
+  }
+  // A terminal answers its session only to a process it is the controlling
+  // terminal of.
+  const pid_t session = tcgetsid(descriptor);
+  return session != -1 && session == getsid(0);
 }
 
 void Terminal::Write(std::string_view bytes) {

@@ -5,15 +5,22 @@
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform::posix {
 
 enum class TerminalUse {
-  kNone,                 // cells are kept, nothing is drawn, no key is read
+  kNone,                 // cells are kept, nothing is drawn or written as text, no key is read
   kControllingTerminal,  // /dev/tty
   kDescriptor,           // a terminal already open, such as a test's pseudo-terminal
+};
+
+// The size of a terminal in character cells.
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
 };
 
 class Terminal {
@@ -32,6 +39,11 @@ class Terminal {
   bool IsOpen() const { return descriptor_ >= 0; }
   // The terminal's descriptor; -1 when it is not open.
   int Descriptor() const { return descriptor_; }
+  // The size of the open terminal; none when it is not open or does not say.
+  std::optional<TerminalSize> Size() const;
+  // Whether what is written to descriptor shows on this terminal (opened
+  // or not): for the controlling terminal, whether descriptor is it.
+  bool Shows(int descriptor) const;
 
   // Writes all bytes to the terminal, if it is open.
   void Write(std::string_view bytes);

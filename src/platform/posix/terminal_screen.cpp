@@ -53,6 +53,23 @@ void TerminalScreen::SetCursor(int row, int column) {
   cursorMoved_ = true;
 }
 
+// The screen covers the top left 80x25 cells of the terminal: what an earlier
+// program left on a larger one would stay beside it, so all of it is cleared
+// once, in the terminal's own colours. A smaller terminal cannot show the
+// whole screen, but the run and its checks go on as they would without one.
+void TerminalScreen::Start() {
+  started_ = true;
+  output_ += "\x1b[0m\x1b[H\x1b[2J";
+  terminalRow_ = 0;
+  terminalColumn_ = 0;
+  terminalAttribute_ = -1;
+  if (std::optional<TerminalSize> size = terminal_.Size()) {
+    if (size->rows < kScreenRows || size->columns < kScreenColumns) {
+      notices_.Notice(TerminalSizeNotice(ProgramName(), *size));
+    }
+  }
+}
+
 void TerminalScreen::MoveTo(int row, int column) {
   if (row == terminalRow_ && column == terminalColumn_) {
     return;
@@ -82,6 +99,9 @@ void TerminalScreen::Flush() {
     changed_.fill(false);
     anyChanged_ = false;
     return;
+  }
+  if (!started_) {
+    Start();
   }
   // Until the program sets the cursor again, it stays where the last text
   // left it, which only the terminal knows.

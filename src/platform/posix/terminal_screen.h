@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/error_lines.h"
 #include "platform/posix/terminal.h"
 
 namespace platform::posix {
@@ -26,9 +27,12 @@ std::string SgrForAttribute(std::uint8_t attribute);
 
 class TerminalScreen {
  public:
-  explicit TerminalScreen(Terminal& terminal) : terminal_(terminal) {}
+  // A terminal too small for the screen is told to notices.
+  TerminalScreen(Terminal& terminal, ErrorLines& notices)
+      : terminal_(terminal), notices_(notices) {}
 
-  // Stores a cell; the first one drawn opens the terminal.
+  // Stores a cell; the first one drawn opens the terminal, clears all of it
+  // and checks its size.
   void PutCell(int row, int column, Cell cell);
   Cell GetCell(int row, int column) const;
   void SetCursor(int row, int column);
@@ -51,10 +55,13 @@ class TerminalScreen {
     Cell cell;
     bool known = false;
   };
+  void Start();
   void MoveTo(int row, int column);
   void Select(std::uint8_t attribute);
 
   Terminal& terminal_;
+  ErrorLines& notices_;
+  bool started_ = false;
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};
   std::array<Drawn, kScreenRows * kScreenColumns> drawn_{};
   std::array<bool, kScreenRows * kScreenColumns> changed_{};
