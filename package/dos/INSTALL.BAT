@@ -1,0 +1,132 @@
+@ECHO OFF
+REM BaitWard's installation: INSTALL [homeDir] [/A]
+REM Run it from the directory that holds the package's files: the floppy's
+REM root, or PROGS\BAITWARD of the unpacked ZIP. Only the commands of DOS 3.3
+REM are used, so that its COMMAND.COM, FreeCOM and DOSBox all run it.
+IF "%1"=="/?" GOTO USAGE
+REM The home directory and the switch come back as %1 and %2, so that no
+REM environment space is needed for them.
+IF "%1"=="" %0 C:\GUARD
+IF "%1"=="/A" %0 C:\GUARD /A
+IF "%1"=="/a" %0 C:\GUARD /A
+IF NOT "%3"=="" GOTO USAGE
+IF "%2"=="/a" %0 %1 /A
+IF NOT "%2"=="" IF NOT "%2"=="/A" GOTO USAGE
+IF NOT EXIST BWSETUP.EXE GOTO NOFILES
+IF NOT EXIST BAITWARD.EXE GOTO NOFILES
+
+ECHO Installing BaitWard in %1 ...
+IF NOT EXIST %1\NUL MD %1
+COPY BAITWARD.EXE %1 >NUL
+COPY GETPART.EXE %1 >NUL
+COPY DEBUG.COM %1 >NUL
+COPY BAIT1.COM %1 >NUL
+COPY BAIT2.COM %1 >NUL
+COPY BAIT3.COM %1 >NUL
+COPY BAIT4.COM %1 >NUL
+COPY BAIT5.COM %1 >NUL
+IF NOT EXIST %1\BAITWARD.EXE GOTO NOCOPY
+IF NOT EXIST %1\GETPART.EXE GOTO NOCOPY
+IF NOT EXIST %1\DEBUG.COM GOTO NOCOPY
+IF NOT EXIST %1\BAIT1.COM GOTO NOCOPY
+IF NOT EXIST %1\BAIT2.COM GOTO NOCOPY
+IF NOT EXIST %1\BAIT3.COM GOTO NOCOPY
+IF NOT EXIST %1\BAIT4.COM GOTO NOCOPY
+IF NOT EXIST %1\BAIT5.COM GOTO NOCOPY
+
+REM Status 1: a FILELIST.INI was there already and stays; BWSETUP says so.
+BWSETUP %1
+IF ERRORLEVEL 2 GOTO FAILED
+
+REM BAITWARD reads FILELIST.INI from the current directory and captures into
+REM it, so the home directory's drive must be the current one. A batch file
+REM cannot take the letter out of %1: a file made in the home directory shows
+REM which drive's current directory it is.
+ECHO BaitWard>%1\INSTALL.$$$
+CD %1
+SET BWDRIVE=
+IF EXIST C:INSTALL.$$$ SET BWDRIVE=C:
+IF "%BWDRIVE%"=="" IF EXIST D:INSTALL.$$$ SET BWDRIVE=D:
+IF "%BWDRIVE%"=="" IF EXIST E:INSTALL.$$$ SET BWDRIVE=E:
+IF "%BWDRIVE%"=="" IF EXIST F:INSTALL.$$$ SET BWDRIVE=F:
+IF "%BWDRIVE%"=="" IF EXIST G:INSTALL.$$$ SET BWDRIVE=G:
+IF "%BWDRIVE%"=="" IF EXIST H:INSTALL.$$$ SET BWDRIVE=H:
+IF "%BWDRIVE%"=="" IF EXIST I:INSTALL.$$$ SET BWDRIVE=I:
+IF "%BWDRIVE%"=="" IF EXIST J:INSTALL.$$$ SET BWDRIVE=J:
+IF "%BWDRIVE%"=="" IF EXIST K:INSTALL.$$$ SET BWDRIVE=K:
+IF "%BWDRIVE%"=="" IF EXIST L:INSTALL.$$$ SET BWDRIVE=L:
+IF "%BWDRIVE%"=="" IF EXIST M:INSTALL.$$$ SET BWDRIVE=M:
+IF "%BWDRIVE%"=="" IF EXIST N:INSTALL.$$$ SET BWDRIVE=N:
+IF "%BWDRIVE%"=="" IF EXIST O:INSTALL.$$$ SET BWDRIVE=O:
+IF "%BWDRIVE%"=="" IF EXIST P:INSTALL.$$$ SET BWDRIVE=P:
+IF "%BWDRIVE%"=="" IF EXIST Q:INSTALL.$$$ SET BWDRIVE=Q:
+IF "%BWDRIVE%"=="" IF EXIST R:INSTALL.$$$ SET BWDRIVE=R:
+IF "%BWDRIVE%"=="" IF EXIST S:INSTALL.$$$ SET BWDRIVE=S:
+IF "%BWDRIVE%"=="" IF EXIST T:INSTALL.$$$ SET BWDRIVE=T:
+IF "%BWDRIVE%"=="" IF EXIST U:INSTALL.$$$ SET BWDRIVE=U:
+IF "%BWDRIVE%"=="" IF EXIST V:INSTALL.$$$ SET BWDRIVE=V:
+IF "%BWDRIVE%"=="" IF EXIST W:INSTALL.$$$ SET BWDRIVE=W:
+IF "%BWDRIVE%"=="" IF EXIST X:INSTALL.$$$ SET BWDRIVE=X:
+IF "%BWDRIVE%"=="" IF EXIST Y:INSTALL.$$$ SET BWDRIVE=Y:
+IF "%BWDRIVE%"=="" IF EXIST Z:INSTALL.$$$ SET BWDRIVE=Z:
+IF "%BWDRIVE%"=="" GOTO NODRIVE
+%BWDRIVE%
+DEL INSTALL.$$$
+BAITWARD /CREATE
+IF ERRORLEVEL 1 GOTO FAILED
+
+REM The lines for AUTOEXEC.BAT, shown and, with /A, appended. Their labels
+REM begin with BW so that they meet none of the file's own.
+ECHO REM BaitWard checks this PC for resident viruses at every start>AUTOEXEC.$$$
+ECHO %BWDRIVE%>>AUTOEXEC.$$$
+ECHO CD %1>>AUTOEXEC.$$$
+ECHO BAITWARD>>AUTOEXEC.$$$
+ECHO IF ERRORLEVEL 255 GOTO BWFAILED>>AUTOEXEC.$$$
+ECHO IF ERRORLEVEL 1 GOTO BWCHANGED>>AUTOEXEC.$$$
+ECHO GOTO BWDONE>>AUTOEXEC.$$$
+ECHO :BWFAILED>>AUTOEXEC.$$$
+ECHO ECHO BaitWard could not run its checks.>>AUTOEXEC.$$$
+ECHO GOTO BWSTOP>>AUTOEXEC.$$$
+ECHO :BWCHANGED>>AUTOEXEC.$$$
+ECHO ECHO BaitWard found a change: a virus may be active in memory.>>AUTOEXEC.$$$
+ECHO :BWSTOP>>AUTOEXEC.$$$
+ECHO ECHO Boot from a clean diskette before you go on.>>AUTOEXEC.$$$
+ECHO PAUSE>>AUTOEXEC.$$$
+ECHO :BWDONE>>AUTOEXEC.$$$
+ECHO CD \>>AUTOEXEC.$$$
+ECHO C:>>AUTOEXEC.$$$
+ECHO.
+ECHO Lines for C:\AUTOEXEC.BAT:
+TYPE AUTOEXEC.$$$
+IF NOT "%2"=="/A" GOTO SHOWN
+REM A line end first, in case the file's last line has none.
+ECHO.>>C:\AUTOEXEC.BAT
+TYPE AUTOEXEC.$$$ >>C:\AUTOEXEC.BAT
+:SHOWN
+DEL AUTOEXEC.$$$
+ECHO BaitWard is installed in %1 and has fingerprinted this PC.
+IF "%2"=="/A" ECHO The lines above were added to C:\AUTOEXEC.BAT.
+IF NOT "%2"=="/A" ECHO Add the lines above to C:\AUTOEXEC.BAT, or run INSTALL %1 /A.
+GOTO END
+
+:USAGE
+ECHO Usage: INSTALL [homeDir] [/A]
+ECHO Installs BaitWard from the directory that holds the package's files into
+ECHO homeDir (C:\GUARD when none is given): copies the programs, writes
+ECHO FILELIST.INI for this PC, fingerprints it and shows the lines to add to
+ECHO C:\AUTOEXEC.BAT. /A also appends them to C:\AUTOEXEC.BAT.
+GOTO END
+:NOFILES
+ECHO INSTALL: run it from the directory that holds BWSETUP.EXE and BAITWARD.EXE.
+GOTO END
+:NOCOPY
+ECHO INSTALL: the programs could not be copied into %1.
+GOTO END
+:NODRIVE
+DEL %1\INSTALL.$$$
+ECHO INSTALL: %1 is on no drive from C: to Z:.
+GOTO END
+:FAILED
+ECHO INSTALL: BaitWard is not installed in %1; see the message above.
+:END
+SET BWDRIVE=
