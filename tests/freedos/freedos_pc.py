@@ -71,23 +71,27 @@ class Floppy:
 
 
 
-def qemu_command(floppy: Path, disks: list[Path]) -> list[str]:
-    """QEMU with 1 MB, the floppy as A: and the hard disks as 80h, 81h, booted
-    from A:, headless, no reboot after a crash, the debug-exit port at F4h."""
+def qemu_command(floppy: Path, disks: list[Path], floppy_b: Path | None = None) -> list[str]:
+    """QEMU with 1 MB, the floppy as A: (and another as B:, if given) and the
+    hard disks as 80h, 81h, booted from A:, headless, no reboot after a
+    crash, the debug-exit port at F4h."""
     command = ['qemu-system-i386', '-accel', 'tcg', '-m', '1',
                '-drive', f'file={floppy},format=raw,if=floppy']
+    if floppy_b is not None:
+        command += ['-drive', f'file={floppy_b},format=raw,if=floppy,index=1']
     for index, disk in enumerate(disks):
         command += ['-drive', f'file={disk},format=raw,if=ide,index={index}']
     return command + ['-boot', 'a', '-display', 'none', '-monitor', 'none', '-serial', 'none',
                       '-parallel', 'none', '-no-reboot', '-device', DEBUG_EXIT_PORT]
 
 
-def boot(floppy: Path, disks: list[Path], timeout: float) -> tuple[int | None, float, str]:
+def boot(floppy: Path, disks: list[Path], timeout: float,
+         floppy_b: Path | None = None) -> tuple[int | None, float, str]:
     """Boots the floppy once; QEMU's exit status (None when the outer timeout
     ended it), the wall time and QEMU's own output."""
     started = time.monotonic()
     try:
-        completed = subprocess.run(qemu_command(floppy, disks), capture_output=True,
+        completed = subprocess.run(qemu_command(floppy, disks, floppy_b), capture_output=True,
                                    stdin=subprocess.DEVNULL, timeout=timeout)
         status = completed.returncode
         log = (completed.stdout + completed.stderr).decode('latin-1')
@@ -103,12 +107,14 @@ def autoexec(lines: list[str]) -> bytes:
 
 
 def run_session(drive_c, disks: list[Path], work: Path, setup: list[str], command: str,
-                keys: str = '', timeout: float = 90, after: list[str] = ()) -> SessionResult:
+                keys: str = '', timeout: float = 90, after: list[str] = (),
+                floppy_b: Path | None = None) -> SessionResult:
     """Boots FreeDOS once with the hard disks (their images, 80h first) and
-    runs on it, from AUTOEXEC.BAT: the setup lines, the keys typed ahead,
-    command, its exit status and the screen it left, then the lines of
-    after. drive_c gives file access to drive C:, where the harness's
-    programs must be in TOOLS_DIR and its results go to OUT_DIR."""
+    floppy_b, if given, as drive B:, and runs on it, from AUTOEXEC.BAT: the
+    setup lines, the keys typed ahead, command, its exit status and the
+    screen it left, then the lines of after. drive_c gives file access to
+    drive C:, where the harness's programs must be in TOOLS_DIR and its
+    results go to OUT_DIR."""
     work.mkdir(parents=True, exist_ok=True)
     status_file = f'{OUT_DIR}\\STATUS.TXT'
     screen_file = f'{OUT_DIR}\\SCREEN.BIN'
@@ -127,7 +133,7 @@ def run_session(drive_c, disks: list[Path], work: Path, setup: list[str], comman
     floppy = Floppy(work / 'floppy.img')
     floppy.write_file('AUTOEXEC.BAT', autoexec(script))
     floppy.write_file('POWEROFF.COM', POWER_OFF_PROGRAM)
-    status, seconds, log = boot(floppy.path, disks, timeout)
+    status, seconds, log = boot(floppy.path, disks, timeout, floppy_b)
     log = f'QEMU exit status {status}\n{log}'
     finished = status == POWERED_OFF and drive_c.read_file(sentinel) is not None
     status_text = (drive_c.read_file(status_file) or b'').decode('latin-1').split()

@@ -1,0 +1,158 @@
+"""INSTALL from the release floppy onto an empty hard disk, as a user does it,
+for the DOSBox and FreeDOS layers: the cases, the session's lines, and what
+INSTALL must leave behind (FILELIST.INI for the PC, the lines for
+AUTOEXEC.BAT) and show."""
+
+from __future__ import annotations
+
+import dataclasses
+import shutil
+from pathlib import Path
+
+import dosbox_pc
+from dosbox_pc import DiskImage, SessionResult
+from guard_disk import BAIT_NAMES, BUILD
+
+FLOPPY = BUILD / 'package' / 'BAITWARD.IMG'
+INSTALL_SCREEN = f'{dosbox_pc.OUT_DIR}\\INSTALL.BIN'
+TOOLS = ('SCREEN.COM', 'KEYSTUFF.COM', 'INFECTOR.COM')
+INFECTOR = f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM'
+CHECK = '\u221a'
+
+# What a user's C:\AUTOEXEC.BAT held before INSTALL /A appended to it.
+OWN_AUTOEXEC = b'@ECHO OFF\r\nREM The lines this PC had before.\r\n'
+
+
+def autoexec_lines(drive: str, home: str) -> list[str]:
+    """The lines INSTALL shows for AUTOEXEC.BAT and /A appends."""
+    return [
+        'REM BaitWard checks this PC for resident viruses at every start',
+        drive,
+        f'CD {home}',
+        'BAITWARD',
+        'IF ERRORLEVEL 255 GOTO BWFAILED',
+        'IF ERRORLEVEL 1 GOTO BWCHANGED',
+        'GOTO BWDONE',
+        ':BWFAILED',
+        'ECHO BaitWard could not run its checks.',
+        'GOTO BWSTOP',
+        ':BWCHANGED',
+        'ECHO BaitWard found a change: a virus may be active in memory.',
+        ':BWSTOP',
+        'ECHO Boot from a clean diskette before you go on.',
+        'PAUSE',
+        ':BWDONE',
+        'CD \\',
+        'C:',
+    ]
+
+
+def settings_lines(home: str, shell_dir: str, memory_kb: int) -> list[str]:
+    """FILELIST.INI as BWSETUP must write it on a PC with drive C: only."""
+    sizes = [(BUILD / 'guard' / name).stat().st_size for name in BAIT_NAMES]
+    return [home, shell_dir, '1', str(memory_kb),
+            *(f'{name},{size}' for name, size in zip(BAIT_NAMES, sizes))]
+
+
+def dos_text(lines: list[str]) -> bytes:
+    return ''.join(line + '\r\n' for line in lines).encode('cp437')
+
+
+@dataclasses.dataclass(frozen=True)
+class InstallCase:
+    name: str
+    drive: str  # the floppy's drive letter
+    arguments: str  # INSTALL's command line after its name
+    home: str
+    status: int  # of the checker's run after the installation
+    rows: tuple[tuple[int, str, int], ...]  # (row, centred text, attribute) of its last screen
+    before_run: tuple[str, ...] = ()
+    # The run itself: the checker from its home directory, or the lines that
+    # INSTALL /A appended to C:\AUTOEXEC.BAT.
+    through_autoexec: bool = False
+
+    def __repr__(self) -> str:
+        return self.name
+
+
+ALL_CLEAR = ((2, 'AFTER EXPOSURE', 0x1F), (12, f'ALL APPEARS TO BE OK {CHECK}', 0x2F))
+INFECTED = ((2, 'AFTER EXPOSURE', 0x1F), (5, '! ERROR BAIT1.COM CHANGED !', 0x0F),
+            (9, '! ERROR BAIT5.COM CHANGED !', 0x0F),
+            (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', 0x4F))
+
+# The default home from drive A:, a normal run; the same with the test
+# infector resident; a home of the user's choice from drive B: with /A, run
+# through the lines appended to the user's own AUTOEXEC.BAT.
+DEFAULT = InstallCase('default_home', 'A', '', 'C:\\GUARD', 0, ALL_CLEAR)
+INFECTOR_RESIDENT = InstallCase('resident_infector', 'A', '', 'C:\\GUARD', 5, INFECTED,
+                                before_run=(INFECTOR,))
+APPENDED = InstallCase('home_given_and_appended', 'B', 'C:\\BW /A', 'C:\\BW', 0, ALL_CLEAR,
+                       through_autoexec=True)
+
+
+def empty_disk(path: Path) -> DiskImage:
+    """A fresh hard disk with one empty FAT partition but for the harness's
+    programs, and the user's own AUTOEXEC.BAT."""
+    image = DiskImage(path)
+    image.make_directory(dosbox_pc.TOOLS_DIR)
+    for program in TOOLS:
+        image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
+    image.write_file('C:\\AUTOEXEC.BAT', OWN_AUTOEXEC)
+    return image
+
+
+def floppy_copy(work: Path) -> Path:
+    """A copy of the release floppy for one session, which may write to it."""
+    work.mkdir(parents=True, exist_ok=True)
+    copy = work / 'BAITWARD.IMG'
+    shutil.copyfile(FLOPPY, copy)
+    return copy
+
+
+def session_lines(case: InstallCase) -> tuple[list[str], str]:
+    """The lines from the floppy's drive being current to the run, and the
+    run's command: INSTALL from the floppy's root (CALLed, as a batch file
+    run from a batch file must be), the screen it left, then the run."""
+    install = f'CALL INSTALL {case.arguments}'.rstrip()
+    setup = [f'{case.drive}:', install, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
+             *case.before_run]
+    if case.through_autoexec:
+        return setup, 'CALL C:\\AUTOEXEC.BAT'
+    return [*setup, 'C:', f'CD {case.home}'], 'BAITWARD'
+
+
+def screen_rows(dump: bytes | None) -> list[str]:
+    if dump is None or len(dump) < dosbox_pc.SCREEN_BYTES:
+        return []
+    return [bytes(dump[row * 160:row * 160 + 160:2]).decode('cp437').rstrip()
+            for row in range(25)]
+
+
+def check_installation(test, case: InstallCase, image: DiskImage, result: SessionResult,
+                       shell_dir: str, memory_kb: int) -> None:
+    """FILELIST.INI for this PC, what INSTALL showed and appended, and the
+    run's status and last screen."""
+    test.assertTrue(result.finished, result.log)
+    settings = settings_lines(case.home, shell_dir, memory_kb)
+    test.assertEqual(image.read_file(f'{case.home}\\FILELIST.INI'), dos_text(settings))
+    test.assertFalse(image.exists(f'{case.home}\\INSTALL.$$$'))
+    test.assertFalse(image.exists(f'{case.home}\\AUTOEXEC.$$$'))
+
+    lines = autoexec_lines('C:', case.home)
+    shown = screen_rows(image.read_file(INSTALL_SCREEN))
+    test.assertIn('Lines for C:\\AUTOEXEC.BAT:', shown, '\n'.join(shown))
+    first = shown.index('Lines for C:\\AUTOEXEC.BAT:') + 1
+    test.assertEqual(shown[first:first + len(lines)], lines)
+    test.assertEqual(shown[first + len(lines)],
+                     f'BaitWard is installed in {case.home} and has fingerprinted this PC.')
+    appended = b'\r\n' + dos_text(lines) if case.through_autoexec else b''
+    test.assertEqual(image.read_file('C:\\AUTOEXEC.BAT'), OWN_AUTOEXEC + appended)
+
+    test.assertIsNotNone(result.screen, result.log)
+    test.assertEqual(result.status, case.status, result.screen_text())
+    for row, text, attribute in case.rows:
+        encoded = text.encode('cp437')
+        start = ((row - 1) * 80 + (80 - len(encoded)) // 2 - 1) * 2
+        cells = result.screen[start:start + 2 * len(encoded)]
+        test.assertEqual((cells[0::2], set(cells[1::2])), (encoded, {attribute}),
+                         result.screen_text())
