@@ -103,7 +103,9 @@ TEST(RealMachine, TheManualsRecipeEndsAllClear) {
 
 // Without DOSPC the PC is the machine itself, and its command processor the
 // installed one in libexec: nothing named "command" lies beside bin/baitward,
-// so the captures and the bait programs run only if it is found there.
+// so /CREATE, whose partition capture runs GETPART.EXE through it, ends with
+// status 0 only if it is found there. (/CREATE alone: a run of the machine
+// itself holds the run lock of "/", which other tests take too.)
 TEST(RealMachine, WithoutDosPcTheInstalledCommandProcessorRuns) {
   const InstalledTree tree;
   ASSERT_TRUE(tree.ok()) << tree.error();
@@ -128,9 +130,11 @@ TEST(RealMachine, WithoutDosPcTheInstalledCommandProcessorRuns) {
   }
   ASSERT_FALSE(std::filesystem::exists(tree.Path("bin/command")));
 
-  const e2e::TerminalResult result = RunScript(tree, "cd home\nbaitward /CREATE\nbaitward\n", "");
+  const e2e::TerminalResult result = RunScript(tree, "cd home\nbaitward /CREATE\n", "");
   ASSERT_EQ(result.exitStatus, 0) << result.Describe();
-  EXPECT_TRUE(result.screen.Shows(kAllClear)) << result.Describe();
+  EXPECT_TRUE(result.screen.Shows("! Created Fingerprint Files !")) << result.Describe();
+  // The machine itself has no disk 80: no partition table to protect.
+  EXPECT_TRUE(result.screen.Shows("No PARTITION Table Found")) << result.Describe();
 }
 
 }  // namespace

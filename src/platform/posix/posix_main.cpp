@@ -77,8 +77,8 @@ std::string DefaultHelp(std::string_view name) {
          "      --version  output version information and exit\n";
 }
 
-// Writes the answer to standard output; a failed write (a full disk, a
-// closed pipe) is an error, as GNU programs treat it.
+// Writes the answer to standard output; a failed write (a full disk, say)
+// is an error, as GNU programs treat it.
 int AnswerConvention(Convention asked, const char* argv0) {
   const platform::posix::UsageTexts texts = platform::posix::ProgramUsageTexts();
   const std::string name = texts.name.empty() ? StartedName(argv0) : std::string(texts.name);
