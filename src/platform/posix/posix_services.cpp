@@ -252,6 +252,9 @@ void PosixServices::Exit(std::uint8_t status) {
 void PosixServices::WriteStandardOutput(std::string_view bytes) {
   failures_.Forget();
   if (!outputIsConsole_) {
+    if (!bytes.empty()) {
+      screenText_.OtherOutput(screen_);
+    }
     screen_.Flush();
     WriteAll(STDOUT_FILENO, bytes);
     return;

@@ -71,8 +71,13 @@ void ScreenText::BeforePut(const TerminalScreen& screen, int row, int column, Ce
     beforeErasure_ = CharactersOf(screen);
     erasing_ = true;
   }
+  // The last of its text going: the screen is being cleared, and what it
+  // showed before is written now, ahead of anything the next screen brings.
   if (--shownCells_ == 0) {
     LookAt(beforeErasure_);
+    if (!lookedWritten_) {
+      Write(looked_);
+    }
   }
 }
 
@@ -102,17 +107,21 @@ void ScreenText::EndScreen(const TerminalScreen& screen) {
   Write(looked_);
 }
 
+void ScreenText::OtherOutput(const TerminalScreen& screen) {
+  Look(screen);
+  wroteAny_ = true;
+}
+
+// A screen starts on a line of its own after a blank one; bells written
+// since the last screen stand on that line.
 void ScreenText::Write(const ScreenCharacters& characters) {
   lookedWritten_ = true;
   const std::string text = ScreenRowsText(characters);
   if (text.empty()) {
     return;
   }
-  if (wroteScreen_) {
-    WriteAll(descriptor_, "\n");
-  }
-  wroteScreen_ = true;
-  WriteAll(descriptor_, text);
+  WriteAll(descriptor_, wroteAny_ ? "\n" + text : text);
+  wroteAny_ = true;
 }
 
 }  // namespace platform::posix

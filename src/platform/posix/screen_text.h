@@ -24,15 +24,16 @@ std::string ScreenRowsText(const ScreenCharacters& characters);
 // with a blank line between screens.
 //
 // The screen is looked at whenever the user would see it as it stands: at
-// each wait and program run, at the report and at the end, and when it is
-// cleared, as it stood before its text began to go. A look that finds the
-// last one's text still in place (and perhaps more) finds the same screen,
-// further drawn; one that finds that text drawn over or gone finds a new
-// screen, and the last look held the old one's final text. So a screen drawn
-// in steps with a pause or a bell between them (a check's lines, then its
-// verdict) comes out once and whole, and what was drawn after a screen's
-// last wait is still in it. Text put over text while a screen is drawn (a
-// title over a frame's edge, spaces and all) is no look: no one saw it.
+// each wait and program run, before a bell, at the report and at the end. A
+// look that finds the last one's text still in place (and perhaps more)
+// finds the same screen, further drawn; one that finds that text drawn over
+// finds a new screen, and the last look held the old one's final text. A
+// clear ends a screen at once, with the text it had before it began to go.
+// So a screen drawn in steps with a pause or a bell between them (a check's
+// lines, then its verdict) comes out once and whole, and what was drawn
+// after a screen's last wait is still in it. Text put over text while a
+// screen is drawn (a title over a frame's edge, spaces and all) is no look:
+// no one saw it.
 class ScreenText {
  public:
   // Writes to descriptor; with -1, does nothing.
@@ -45,6 +46,9 @@ class ScreenText {
   // Writes the screen unless it is written already: before the report, at
   // the end of the run.
   void EndScreen(const TerminalScreen& screen);
+  // Before other bytes go to the same descriptor (a bell): a look, so that
+  // they come after the screens that ended before them.
+  void OtherOutput(const TerminalScreen& screen);
 
  private:
   void LookAt(const ScreenCharacters& characters);
@@ -54,7 +58,7 @@ class ScreenText {
   ScreenCharacters looked_{};
   bool lookedWritten_ = true;
   bool changedSinceLook_ = false;
-  bool wroteScreen_ = false;
+  bool wroteAny_ = false;
   // Cells that are not blank; the screen before the erasure under way.
   int shownCells_ = 0;
   bool erasing_ = false;

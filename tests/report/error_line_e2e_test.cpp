@@ -1,0 +1,135 @@
+// The line on standard error that ends a run in the error report: which file
+// it names, and the hint for a PC that is the machine itself.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <regex>
+
+#include "demo_runs.h"
+
+namespace report {
+namespace {
+
+// The DOS path of a host folder on the machine itself, where C: is "/".
+std::string MachineDosPath(const std::string& hostFolder) {
+  char real[PATH_MAX];
+  std::string dos = "C:";
+  for (char c : std::string(realpath(hostFolder.c_str(), real) ? real : hostFolder.c_str())) {
+    dos += c == '/' ? '\\' : c;
+  }
+  return dos;
+}
+
+enum class Setup {
+  kNoSettingsFile,
+  kTopDriveOutOfRange,
+  kNoFingerprints,
+  kNoCommandProcessor,
+};
+
+struct LineCase {
+  const char* name;
+  Setup setup;
+  bool dosPc;              // whether DOSPC names the demo PC
+  const char* argument;    // the checker's switch
+  const char* failedFile;  // the full DOS path the line names; "" for none, "*" for the
+                           // settings file on the machine itself
+  const char* message;
+  bool hint;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << c.name;
+}
+
+constexpr LineCase kCases[] = {
+    {"MissingSettingsFile", Setup::kNoSettingsFile, true, "", "C:\\GUARD\\FILELIST.INI",
+     "File not found", false},
+    {"MissingSettingsFileWithoutDosPc", Setup::kNoSettingsFile, false, "", "*", "File not found",
+     true},
+    // The settings file was read whole before its value was refused.
+    {"RefusedValueNamesNoFile", Setup::kTopDriveOutOfRange, true, "", "", "Illegal function call",
+     false},
+    // The guard's search for CBOOT.CHK found nothing, as it does on a first
+    // run, and the key it then waits for never comes: the search is not why
+    // the run ended.
+    {"EarlierNormalMissNamesNoFile", Setup::kNoFingerprints, true, "", "", "Input past end of file",
+     false},
+    // The search for an old capture file found none before the command
+    // processor could not start: the line names the program.
+    {"FailedStartNamesTheProgram", Setup::kNoCommandProcessor, true, "/CREATE",
+     "C:\\DOS\\COMMAND.COM", "Illegal function call", false},
+};
+
+class ErrorLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ErrorLine, NamesTheFileOfTheFailureThatEndedTheRun) {
+  const LineCase& c = GetParam();
+  // The demo PC as built has no fingerprints yet.
+  e2e::DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  switch (c.setup) {
+    case Setup::kNoSettingsFile:
+      pc.Remove("C/GUARD/FILELIST.INI");
+      break;
+    case Setup::kTopDriveOutOfRange:
+      ASSERT_TRUE(pc.Replace("C/GUARD/FILELIST.INI", "\r\n1\r\n", "\r\n7\r\n"));
+      break;
+    case Setup::kNoFingerprints:
+      break;
+    case Setup::kNoCommandProcessor:
+      pc.Remove("C/DOS/COMMAND.COM");
+      break;
+  }
+  ProgramRun run = CheckerRun(pc, c.argument);
+  if (!c.dosPc) {
+    run.environment.clear();
+    run.unsetEnvironment = {"DOSPC"};
+  }
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.exitStatus, 255) << result.Describe();
+
+  std::string failedFile = c.failedFile;
+  if (failedFile == "*") {
+    failedFile = MachineDosPath(pc.HostPath("C/GUARD")) + "\\FILELIST.INI";
+  }
+  std::string expected(kCheckerName);
+  expected += ": " + (failedFile.empty() ? "" : failedFile + ": ") + c.message + "\n";
+  if (c.hint) {
+    expected += std::string(kCheckerName) +
+                ": without DOSPC the PC is this machine itself (C: is /); to name another, set "
+                "DOSPC to a PC folder holding PC.INI (see baitward(1))\n";
+  }
+  EXPECT_EQ(pc.Read("errors.txt"), expected);
+  // The report on standard output is as it always was, after the screens.
+  const std::string output = pc.Read("output.txt");
+  EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)\r\n" + std::string(c.message) +
+                                                   " in module BAITWARD at address "
+                                                   "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+      << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ErrorLine, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// On the terminal the report is shown on, the screen stays as it is: the
+// line would land in it.
+TEST(ErrorLineOnTheTerminal, IsNotWrittenWhereTheReportIsShown) {
+  e2e::DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  pc.Remove("C/GUARD/FILELIST.INI");
+  e2e::TerminalRun run = pc.Checker();
+  run.keys = {{"Hit any key to return to system", 0, "x", 200}};
+  run.timeoutMs = 10000;
+  const e2e::TerminalResult result = e2e::RunInTerminal(run);
+  ASSERT_EQ(result.exitStatus, 255) << result.Describe();
+  EXPECT_TRUE(result.screen.Shows("File not found in module BAITWARD")) << result.Describe();
+  EXPECT_EQ(result.output.find("FILELIST.INI"), std::string::npos) << result.Describe();
+}
+
+}  // namespace
+}  // namespace report
