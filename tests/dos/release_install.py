@@ -47,10 +47,10 @@ def autoexec_lines(drive: str, home: str) -> list[str]:
     ]
 
 
-def settings_lines(home: str, shell_dir: str, memory_kb: int) -> list[str]:
-    """FILELIST.INI as BWSETUP must write it on a PC with drive C: only."""
+def settings_lines(home: str, shell_dir: str, memory_kb: int, top_drive: int = 1) -> list[str]:
+    """FILELIST.INI as BWSETUP must write it with the shipped bait programs."""
     sizes = [(BUILD / 'guard' / name).stat().st_size for name in BAIT_NAMES]
-    return [home, shell_dir, '1', str(memory_kb),
+    return [home, shell_dir, str(top_drive), str(memory_kb),
             *(f'{name},{size}' for name, size in zip(BAIT_NAMES, sizes))]
 
 
@@ -67,6 +67,7 @@ class InstallCase:
     status: int  # of the checker's run after the installation
     rows: tuple[tuple[int, str, int], ...]  # (row, centred text, attribute) of its last screen
     before_run: tuple[str, ...] = ()
+    top_drive: int = 1  # what BWSETUP must find: the PC's hard-disk drives, at most 4
     # The run itself: the checker from its home directory, or the lines that
     # INSTALL /A appended to C:\AUTOEXEC.BAT.
     through_autoexec: bool = False
@@ -90,14 +91,20 @@ APPENDED = InstallCase('home_given_and_appended', 'B', 'C:\\BW /A', 'C:\\BW', 0,
                        through_autoexec=True)
 
 
-def empty_disk(path: Path) -> DiskImage:
-    """A fresh hard disk with one empty FAT partition but for the harness's
-    programs, and the user's own AUTOEXEC.BAT."""
-    image = DiskImage(path)
-    image.make_directory(dosbox_pc.TOOLS_DIR)
+def prepare_drive_c(drive_c) -> None:
+    """Puts the harness's programs and the user's own AUTOEXEC.BAT on an
+    empty drive C: (a DiskImage, or a layout's volume)."""
+    drive_c.make_directory(dosbox_pc.TOOLS_DIR)
     for program in TOOLS:
-        image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
-    image.write_file('C:\\AUTOEXEC.BAT', OWN_AUTOEXEC)
+        drive_c.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
+    drive_c.write_file('C:\\AUTOEXEC.BAT', OWN_AUTOEXEC)
+
+
+def empty_disk(path: Path) -> DiskImage:
+    """A fresh hard disk with one FAT partition, empty but for what
+    prepare_drive_c puts there."""
+    image = DiskImage(path)
+    prepare_drive_c(image)
     return image
 
 
@@ -133,7 +140,7 @@ def check_installation(test, case: InstallCase, image: DiskImage, result: Sessio
     """FILELIST.INI for this PC, what INSTALL showed and appended, and the
     run's status and last screen."""
     test.assertTrue(result.finished, result.log)
-    settings = settings_lines(case.home, shell_dir, memory_kb)
+    settings = settings_lines(case.home, shell_dir, memory_kb, case.top_drive)
     test.assertEqual(image.read_file(f'{case.home}\\FILELIST.INI'), dos_text(settings))
     test.assertFalse(image.exists(f'{case.home}\\INSTALL.$$$'))
     test.assertFalse(image.exists(f'{case.home}\\AUTOEXEC.$$$'))

@@ -2,7 +2,10 @@
 B: (A: is the boot floppy), an empty hard disk as C:, each case one boot that
 installs and then runs the checker. COMSPEC is the boot floppy's
 A:\\COMMAND.COM, so BWSETUP must write shellDir A:, and interrupt 12h
-reports 639 KB under QEMU. The cases are the DOSBox layer's, all from B:."""
+reports 639 KB under QEMU. The cases are the DOSBox layer's, all from B:,
+but that the default home goes onto a PC with drives C: to G: on two
+disks, read through interrupt 25h: BWSETUP protects C: to F:, and the run
+checks all four."""
 
 from __future__ import annotations
 
@@ -13,23 +16,41 @@ import unittest
 from pathlib import Path
 
 import freedos_pc  # first: it puts the DOSBox layer's modules on the path
+import disk_layouts  # noqa: E402
 import freedos_guard  # noqa: E402
 import release_install  # noqa: E402
-from dosbox_pc import DiskImage, SessionResult  # noqa: E402
+from disk_layouts import Layout, Partition  # noqa: E402
+from dosbox_pc import SessionResult  # noqa: E402
 from release_install import InstallCase  # noqa: E402
 
-CASES = tuple(dataclasses.replace(case, drive='B') for case in (
-    release_install.DEFAULT, release_install.INFECTOR_RESIDENT, release_install.APPENDED))
+# C: and the logical E:, F: and G: on the first disk, D: on the second.
+DRIVES_C_TO_G = Layout('drives_c_to_g', (
+    (Partition(16, 10), Partition(16, 8, logical=True), Partition(16, 8, logical=True),
+     Partition(16, 8, logical=True)),
+    (Partition(16, 8),)))
+CASES = (
+    *(dataclasses.replace(case, drive='B') for case in (
+        release_install.INFECTOR_RESIDENT, release_install.APPENDED)),
+    dataclasses.replace(release_install.DEFAULT, name=DRIVES_C_TO_G.name, drive='B', top_drive=4),
+)
 SHELL_DIR = 'A:'
 
 
-def run_case(case: InstallCase, root: Path) -> tuple[DiskImage, SessionResult]:
+def run_case(case: InstallCase, root: Path) -> tuple[object, SessionResult]:
+    """One boot: INSTALL onto drive C: (the one partition of an empty disk,
+    or the layout's C:), then the run."""
     work = root / case.name
-    image = release_install.empty_disk(root / f'{case.name}.img')
+    if case.name == DRIVES_C_TO_G.name:
+        built = disk_layouts.build_layout(DRIVES_C_TO_G, work / 'disks')
+        drive_c, disks = built.drives['C'], built.disks
+        release_install.prepare_drive_c(drive_c)
+    else:
+        drive_c = release_install.empty_disk(root / f'{case.name}.img')
+        disks = [drive_c.path]
     floppy = release_install.floppy_copy(work)
     setup, command = release_install.session_lines(case)
-    return image, freedos_pc.run_session(image, [image.path], work, setup, command,
-                                         floppy_b=floppy)
+    return drive_c, freedos_pc.run_session(drive_c, disks, work, setup, command,
+                                           floppy_b=floppy)
 
 
 class InstallOnFreedosTest(unittest.TestCase):
