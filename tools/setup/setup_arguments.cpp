@@ -1,26 +1,22 @@
 #include "setup/setup_arguments.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace setup {
 namespace {
 
-std::vector<std::string_view> Words(std::string_view tail) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < tail.size()) {
-    const std::size_t start = tail.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) {
-      break;
-    }
-    std::size_t end = tail.find_first_of(" \t", start);
-    if (end == std::string_view::npos) {
-      end = tail.size();
-    }
-    words.push_back(tail.substr(start, end - start));
-    at = end;
+// Takes the next blank-separated word off the front of rest; empty at its end.
+std::string_view NextWord(std::string_view& rest) {
+  const std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
   }
-  return words;
+  rest.remove_prefix(start);
+  const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
 }
 
 // A switch of one character, "/Y" or "/y" for letter 'Y'.
@@ -48,7 +44,8 @@ bool IsFullDirectory(std::string_view path) {
 SetupArguments ParseSetupArguments(std::string_view tail) {
   SetupArguments arguments;
   bool homeGiven = false;
-  for (const std::string_view word : Words(tail)) {
+  std::string_view rest = tail;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     if (IsSwitch(word, '?')) {
       arguments.request = Request::kUsage;
       return arguments;
