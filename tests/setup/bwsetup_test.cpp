@@ -155,6 +155,18 @@ TEST(BwSetup, AMissingBaitProgramIsAnErrorReportAndWritesNothing) {
   EXPECT_FALSE(pc.Exists("C/GUARD/BAIT3.COM"));
 }
 
+// Answered by the POSIX host before the PC is looked at.
+TEST(BwSetup, HelpWritesNothing) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  pc.Remove(kSettings);
+
+  const SetupRun help = RunSetup(pc, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0) << help.describe;
+  EXPECT_EQ(help.output.rfind("Usage: bwsetup HOMEDIR [/Y]\n", 0), 0u) << help.output;
+  EXPECT_FALSE(pc.Exists(kSettings));
+}
+
 // The checker would find drive C: changed on every run: none is protected.
 TEST(BwSetup, ADriveWhoseSectorsCannotBeReadIsNotProtected) {
   DemoPc pc;

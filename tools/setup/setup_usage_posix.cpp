@@ -1,0 +1,30 @@
+// BWSETUP's --help on the POSIX host.
+
+#include "platform/posix/program_start.h"
+
+namespace platform::posix {
+
+UsageTexts ProgramUsageTexts() {
+  return {"bwsetup",
+          "Usage: bwsetup HOMEDIR [/Y]\n"
+          "Write HOMEDIR\\FILELIST.INI, with DOS line ends, for the PC named by DOSPC\n"
+          "(the machine itself without it): HOMEDIR as given, the directory of\n"
+          "COMSPEC, the highest of the drives C: to F: up to which every boot sector\n"
+          "can be read, the memory size, and BAIT1.COM to BAIT5.COM in HOMEDIR with\n"
+          "their sizes. HOMEDIR is a full DOS path such as 'C:\\GUARD'. The lines\n"
+          "written are shown.\n"
+          "\n"
+          "  /Y             write over an existing FILELIST.INI\n"
+          "      --help     display this help and exit\n"
+          "      --version  output version information and exit\n"
+          "\n"
+          "Exit status:\n"
+          "  0    FILELIST.INI written\n"
+          "  1    FILELIST.INI exists and was left as it is\n"
+          "  255  a wrong command line, or the error report: a bait program or\n"
+          "       COMMAND.COM missing, a bait program over 32,767 bytes, a failed write\n"
+          "\n"
+          "Full documentation: man baitward\n"};
+}
+
+}  // namespace platform::posix
