@@ -39,7 +39,9 @@ bool IsCommandProcessor(const char* root) {
 }
 
 bool IsBaitPath(const char* root, const char* path) {
-  return root[0] != '\0' && IsBeneath(path, root) && strncmp(LastName(path), "BAIT", 4) == 0;
+  const char* name = LastName(path);
+  return root[0] != '\0' && IsBeneath(path, root) && strncmp(name, "BAIT", 4) == 0 &&
+         strncasecmp(name, "BAITWARD", 8) != 0;
 }
 
 bool ResolveCallPath(int folder, const char* name, char* path) {

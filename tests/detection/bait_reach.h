@@ -2,8 +2,10 @@
 
 // What a resident stand-in may touch, and where it knows it runs: only a
 // regular file whose name starts with BAIT, that lies in the PC folder named
-// by DOSPC (resolved, and not the host root) and has no other name. Any
-// stand-in preloaded into the programs of a run can decide by these rules.
+// by DOSPC (resolved, and not the host root) and has no other name. The
+// checker's own BAITWARD.EXE and BAITWARD.CHK share the prefix and are never
+// touched. Any stand-in preloaded into the programs of a run can decide by
+// these rules.
 
 #include <limits.h>
 #include <stdbool.h>
@@ -22,7 +24,8 @@ bool FindPcRoot(char* root);
 // COMMAND.COM (any case) inside root.
 bool IsCommandProcessor(const char* root);
 
-// Whether a resolved host path names a file called BAIT... beneath root.
+// Whether a resolved host path names a file called BAIT... beneath root,
+// other than BAITWARD... (any case).
 bool IsBaitPath(const char* root, const char* path);
 
 // Resolves the name a call gives, relative to folder as openat(2) reads it
