@@ -1,19 +1,25 @@
 # The DOS-side programs of the DOSBox tests: the platform probe, and the
-# helpers the harness runs inside DOS (screen dump, key stuffer, the two
+# helpers the harness runs inside DOS (screen dump, key stuffer, the
 # test-only resident programs, a register-trashing child, a measuring bait,
 # a tick stamp).
 enable_language(ASM)
 
-# baitward_dos_assembly_program(<target> <file name> <source.S>): a .COM
-# from one assembly source at origin 100h.
+# baitward_dos_assembly_program(<target> <file name> <source.S>
+#   [DEFINES <NAME=VALUE>...] [INCLUDES <file>...]): a .COM from one
+# assembly source at origin 100h; DEFINES pick a build-time variant of the
+# source, INCLUDES are the files it includes.
 function(baitward_dos_assembly_program target file source)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINES;INCLUDES")
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}.o)
+  list(TRANSFORM arg_DEFINES PREPEND -D)
+  list(TRANSFORM arg_INCLUDES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/${file}
-    COMMAND ${CMAKE_ASM_COMPILER} -m16 -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} -o ${object}
+    COMMAND ${CMAKE_ASM_COMPILER} -m16 ${arg_DEFINES} -c ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+            -o ${object}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
     COMMAND ld -m elf_i386 -Ttext=0x100 -e _start --oformat binary
             -o ${CMAKE_BINARY_DIR}/bin/${file} ${object}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${arg_INCLUDES}
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/${file})
 endfunction()
@@ -34,3 +40,38 @@ baitward_dos_assembly_program(dos_path_fold PATHFOLD.COM programs/path_fold.S)
 baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/platform_probe.cpp programs/probe_log.cpp programs/probe_time_checks.cpp
   programs/probe_timer_hook.S)
+
+# The stand-ins of the detection table: one resident file infector in
+# variants (the DOS call it strikes on, what it does, what it hides), two
+# boot infectors, a memory thief, and DOSCALL.COM, which makes the calls a
+# run of the checker never makes.
+set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
+    programs/resident_triggers.inc programs/resident_stealth.inc)
+foreach(variant
+    "OPENINF.COM;TRIGGER_OPEN;INFECTION_APPEND;STEALTH_NONE"
+    "CLOSEINF.COM;TRIGGER_CLOSE;INFECTION_APPEND;STEALTH_NONE"
+    "FINDINF.COM;TRIGGER_FIND;INFECTION_APPEND;STEALTH_NONE"
+    "FCBINF.COM;TRIGGER_FCB;INFECTION_APPEND;STEALTH_NONE"
+    "ATTRINF.COM;TRIGGER_ATTRIB;INFECTION_APPEND;STEALTH_NONE"
+    "PREPEND.COM;TRIGGER_EXEC;INFECTION_PREPEND;STEALTH_NONE"
+    "OVERHEAD.COM;TRIGGER_EXEC;INFECTION_OVERWRITE;STEALTH_NONE"
+    "MIDDLE.COM;TRIGGER_EXEC;INFECTION_MIDDLE;STEALTH_NONE"
+    "REDATE.COM;TRIGGER_EXEC;INFECTION_DATE;STEALTH_NONE"
+    "SIZESTLT.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_SIZE"
+    "READSTLT.COM;TRIGGER_EXEC;INFECTION_MOVE_HEAD;STEALTH_READ")
+  list(GET variant 0 file)
+  list(GET variant 1 trigger)
+  list(GET variant 2 infection)
+  list(GET variant 3 stealth)
+  string(REGEX REPLACE "\\.COM$" "" stem ${file})
+  string(TOLOWER ${stem} stem)
+  baitward_dos_assembly_program(dos_stand_in_${stem} ${file} programs/resident_infector.S
+    DEFINES TRIGGER=${trigger} INFECTION=${infection} STEALTH=${stealth}
+    INCLUDES ${infector_includes})
+endforeach()
+baitward_dos_assembly_program(dos_boot_infector BOOTINF.COM programs/boot_infector.S
+  DEFINES TARGET=TARGET_BOOT INCLUDES programs/resident_hook.inc)
+baitward_dos_assembly_program(dos_mbr_infector MBRINF.COM programs/boot_infector.S
+  DEFINES TARGET=TARGET_MBR INCLUDES programs/resident_hook.inc)
+baitward_dos_assembly_program(dos_take_memory TAKEMCB.COM programs/take_memory.S)
+baitward_dos_assembly_program(dos_call DOSCALL.COM programs/dos_call.S)

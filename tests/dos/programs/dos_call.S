@@ -1,0 +1,131 @@
+// DOSCALL.COM letter path: for the tests only, makes one kind of DOS call
+// on a path, as a program of the user would, so that a test can show what
+// a resident stand-in does on a call that a run of the checker never makes.
+//   O  open for reading (AX=3D00h), then close
+//   A  get attributes (AX=4300h)
+//   F  find-first (AH=4Eh, attribute 0) and find-next (AH=4Fh) until no
+//      more files; the size of each file found, 32 bits, goes to
+//      C:\OUT\DOSCALL.BIN (at most 16)
+//   C  the same through FCBs: the path parsed into one (AX=2901h), FCB
+//      find-first (AH=11h) and find-next (AH=12h), in the current
+//      directory of the path's drive
+// Exit status 0 when the call succeeded (for F and C, found a file), 1
+// otherwise.
+
+  .code16
+  .text
+  .globl _start
+_start:
+  cld
+  movw $0x1A00, %ax
+  movw $dta, %dx
+  int $0x21
+  movw $0x81, %si
+1:
+  lodsb
+  cmpb $' ', %al
+  je 1b
+  andb $0xDF, %al
+  movb %al, letter
+2:
+  lodsb
+  cmpb $' ', %al
+  je 2b
+  decw %si
+  movw %si, %dx
+3:
+  lodsb
+  cmpb $' ', %al
+  ja 3b
+  movb $0, -1(%si)
+  movb letter, %al
+  cmpb $'O', %al
+  je openFile
+  cmpb $'A', %al
+  je attributes
+  cmpb $'F', %al
+  je findFiles
+  cmpb $'C', %al
+  je findFcbs
+failed:
+  movw $0x4C01, %ax
+  int $0x21
+succeeded:
+  movw $0x4C00, %ax
+  int $0x21
+
+openFile:
+  movw $0x3D00, %ax
+  int $0x21
+  jc failed
+  movw %ax, %bx
+  movb $0x3E, %ah
+  int $0x21
+  jmp succeeded
+
+attributes:
+  movw $0x4300, %ax
+  int $0x21
+  jc failed
+  jmp succeeded
+
+findFiles:
+  movb $0x4E, %ah
+  xorw %cx, %cx
+  int $0x21
+  jc failed
+  movw $sizes, %di
+4:
+  movw dta + 0x1A, %ax
+  stosw
+  movw dta + 0x1C, %ax
+  stosw
+  cmpw $sizes + 64, %di
+  je 5f
+  movb $0x4F, %ah
+  int $0x21
+  jnc 4b
+5:
+  movw $0x3C00, %ax
+  xorw %cx, %cx
+  movw $sizesFile, %dx
+  int $0x21
+  jc failed
+  movw %ax, %bx
+  movb $0x40, %ah
+  movw %di, %cx
+  subw $sizes, %cx
+  movw $sizes, %dx
+  int $0x21
+  movb $0x3E, %ah
+  int $0x21
+  jmp succeeded
+
+findFcbs:
+  movw %dx, %si
+  movw $fcb, %di
+  movw $0x2901, %ax
+  int $0x21
+  movb $0x11, %ah
+  movw $fcb, %dx
+  int $0x21
+  orb %al, %al
+  jnz failed
+6:
+  movb $0x12, %ah
+  movw $fcb, %dx
+  int $0x21
+  orb %al, %al
+  jz 6b
+  jmp succeeded
+
+letter:
+  .byte 0
+sizesFile:
+  .asciz "C:\\OUT\\DOSCALL.BIN"
+dta:
+  .fill 128, 1, 0
+fcb:
+  .fill 44, 1, 0
+sizes:
+  .fill 64, 1, 0

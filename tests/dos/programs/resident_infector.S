@@ -1,0 +1,153 @@
+// A harmless stand-in for a resident file infector, for the tests only, in
+// build-time variants: TRIGGER picks the DOS call on which it strikes,
+// INFECTION what it does to the file, STEALTH what it hides afterwards. It
+// stays resident on interrupt 21h and touches only BAIT files, whose name
+// is BAIT and a digit and more (the test's bait programs, never
+// BAITWARD.EXE); it writes a 16-byte marker and copies nothing of itself.
+//
+// TRIGGER (the name comes from the call, or from its answer):
+//   TRIGGER_EXEC    load and execute (AX=4B00h), before DOS loads the program
+//   TRIGGER_OPEN    open (AH=3Dh), before DOS opens the file
+//   TRIGGER_CLOSE   close (AH=3Eh) of a handle opened by name (AH=3Dh),
+//                   after DOS has closed it; one handle is remembered
+//   TRIGGER_FIND    the file that find-first or find-next (AH=4Eh, 4Fh)
+//                   reports, in the directory of the find-first pattern
+//   TRIGGER_FCB     the file that FCB find-first or find-next (AH=11h, 12h)
+//                   reports, in the current directory of its drive
+//   TRIGGER_ATTRIB  get or set attributes (AH=43h), before DOS answers
+// INFECTION:
+//   INFECTION_APPEND     the marker after the last byte (size +16)
+//   INFECTION_PREPEND    the file moved up 16 bytes behind a head that ends
+//                        the program at once (size +16)
+//   INFECTION_OVERWRITE  that head over the first 16 bytes (size kept)
+//   INFECTION_MIDDLE     the marker over the 16 bytes around the middle
+//                        (from half the size less 8); files of under 96
+//                        bytes are left alone
+//   INFECTION_DATE       only the date and time: 1 January 1990, 12:00
+//   INFECTION_MOVE_HEAD  the first 16 bytes and the marker appended, the
+//                        head replaced as by INFECTION_OVERWRITE (size +32);
+//                        a file that already ends with the marker is left
+// STEALTH:
+//   STEALTH_NONE
+//   STEALTH_SIZE  find-first and find-next (AH=4Eh, 4Fh) report a BAIT file
+//                 that ends with the marker 16 bytes shorter
+//   STEALTH_READ  for a handle opened by name on a BAIT file infected by
+//                 INFECTION_MOVE_HEAD: reads (AH=3Fh) see the first 16
+//                 bytes as they were and end where the file used to end, a
+//                 seek from the end (AX=4202h) counts from there
+// The programs built from it run a head the infection writes: B8 00 4C CD
+// 21 (mov ax, 4C00h; int 21h), then text, so that an infected bait ends at
+// once.
+
+#define TRIGGER_EXEC 1
+#define TRIGGER_OPEN 2
+#define TRIGGER_CLOSE 3
+#define TRIGGER_FIND 4
+#define TRIGGER_FCB 5
+#define TRIGGER_ATTRIB 6
+#define INFECTION_APPEND 1
+#define INFECTION_PREPEND 2
+#define INFECTION_OVERWRITE 3
+#define INFECTION_MIDDLE 4
+#define INFECTION_DATE 5
+#define INFECTION_MOVE_HEAD 6
+#define STEALTH_NONE 0
+#define STEALTH_SIZE 1
+#define STEALTH_READ 2
+
+#ifndef STEALTH
+#define STEALTH STEALTH_NONE
+#endif
+#define HOOK_OPEN_CLOSE (TRIGGER == TRIGGER_CLOSE || STEALTH == STEALTH_READ)
+#define HOOK_FIND (TRIGGER == TRIGGER_FIND || STEALTH == STEALTH_SIZE)
+
+  .code16
+  .text
+  .globl _start
+_start:
+  jmp install
+
+#include "resident_hook.inc"
+
+marker:
+  .ascii "<TEST  INFECTED>"
+infectedHead:
+  .byte 0xB8, 0x00, 0x4C, 0xCD, 0x21
+  .ascii "<TEST HEAD>"
+
+handler:
+  cld
+#if TRIGGER == TRIGGER_EXEC
+  cmpw $0x4B00, %ax
+  je infectNamed
+#endif
+#if TRIGGER == TRIGGER_OPEN
+  cmpb $0x3D, %ah
+  je infectNamed
+#endif
+#if TRIGGER == TRIGGER_ATTRIB
+  cmpb $0x43, %ah
+  je infectNamed
+#endif
+#if HOOK_OPEN_CLOSE
+  cmpb $0x3D, %ah
+  je onOpen
+  cmpb $0x3E, %ah
+  je onClose
+#endif
+#if STEALTH == STEALTH_READ
+  cmpb $0x3F, %ah
+  je onRead
+  cmpb $0x42, %ah
+  je onSeek
+#endif
+#if HOOK_FIND
+  cmpb $0x4E, %ah
+  je onFindFirst
+  cmpb $0x4F, %ah
+  je onFound
+#endif
+#if TRIGGER == TRIGGER_FCB
+  cmpb $0x11, %ah
+  je onFcbFound
+  cmpb $0x12, %ah
+  je onFcbFound
+#endif
+chain:
+  ljmp *%cs:previousHandler
+
+// The call names a file at DS:DX: infect it first when it is a BAIT file.
+infectNamed:
+  pushaw
+  pushw %ds
+  pushw %es
+  movw %dx, %si
+  call isBaitPath
+  jnz 1f
+  call infect
+1:
+  popw %es
+  popw %ds
+  popaw
+  jmp chain
+
+#include "resident_infection.inc"
+#include "resident_triggers.inc"
+#include "resident_stealth.inc"
+
+install:
+  movw $0x3521, %ax
+  int $0x21
+  movw %bx, previousHandler
+  movw %es, previousHandler + 2
+  movw $0x2521, %ax
+  movw $handler, %dx
+  int $0x21
+  // Give back the environment; keep the PSP and everything up to here.
+  movw 0x2C, %es
+  movb $0x49, %ah
+  int $0x21
+  movw $install + 15, %dx
+  shrw $4, %dx
+  movw $0x3100, %ax
+  int $0x21
