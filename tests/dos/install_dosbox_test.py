@@ -1,9 +1,10 @@
-"""INSTALL on DOSBox: the release floppy BAITWARD.IMG as drive A: or B:, an
-empty hard disk as C:, each case a DOSBox session of its own that installs
-and then runs the checker. DOSBox's shell is COMSPEC Z:\\COMMAND.COM, so
-BWSETUP must write shellDir Z:, and interrupt 12h reports 640 KB. Then
-BWSETUP alone on PCs with other drives: topDrive counts the drives from C:
-whose boot sector the DOS build's reads reach, up to F:."""
+"""INSTALL on DOSBox: the release floppy BAITWARD.IMG as drive A: or B:, or
+the ZIP unpacked on drive C:, onto an empty hard disk as C:, each case a
+DOSBox session of its own that installs and then runs the checker. DOSBox's
+shell is COMSPEC Z:\\COMMAND.COM, so BWSETUP must write shellDir Z:, and
+interrupt 12h reports 640 KB. Then BWSETUP alone on PCs with other drives:
+topDrive counts the drives from C: whose boot sector the DOS build's reads
+reach, up to F:."""
 
 from __future__ import annotations
 
@@ -19,7 +20,8 @@ from dosbox_pc import CYLINDER_BYTES, SECTOR, DiskImage, FolderDrive, Partition,
 from guard_disk import BAIT_NAMES, BUILD
 from release_install import InstallCase
 
-CASES = (release_install.DEFAULT, release_install.INFECTOR_RESIDENT, release_install.APPENDED)
+CASES = (release_install.DEFAULT, release_install.INFECTOR_RESIDENT, release_install.APPENDED,
+         release_install.FROM_ZIP)
 SHELL_DIR = 'Z:'
 MEMORY_KB = 640
 
@@ -27,10 +29,13 @@ MEMORY_KB = 640
 def run_case(case: InstallCase, root: Path) -> tuple[DiskImage, SessionResult]:
     work = root / case.name
     image = release_install.empty_disk(root / f'{case.name}.img')
-    floppy = release_install.floppy_copy(work)
     setup, command = release_install.session_lines(case)
-    mount = f'imgmount {case.drive.lower()} "{floppy}" -t floppy'
-    return image, dosbox_pc.run_session(image, work, [mount, *setup], command)
+    if case.drive == 'C':
+        release_install.unzip_onto(image)
+    else:
+        floppy = release_install.floppy_copy(work)
+        setup.insert(0, f'imgmount {case.drive.lower()} "{floppy}" -t floppy')
+    return image, dosbox_pc.run_session(image, work, setup, command)
 
 
 class InstallOnDosboxTest(unittest.TestCase):

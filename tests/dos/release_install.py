@@ -7,6 +7,7 @@ from __future__ import annotations
 
 import dataclasses
 import shutil
+import zipfile
 from pathlib import Path
 
 import dosbox_pc
@@ -14,6 +15,10 @@ from dosbox_pc import DiskImage, SessionResult
 from guard_disk import BAIT_NAMES, BUILD
 
 FLOPPY = BUILD / 'package' / 'BAITWARD.IMG'
+ZIP = BUILD / 'package' / 'BAITWARD.ZIP'
+# Where a user unpacked the ZIP on drive C:, and where INSTALL is then run.
+UNZIPPED = 'C:\\DOWNLOAD'
+UNZIPPED_PROGRAMS = f'{UNZIPPED}\\PROGS\\BAITWARD'
 INSTALL_SCREEN = f'{dosbox_pc.OUT_DIR}\\INSTALL.BIN'
 TOOLS = ('SCREEN.COM', 'KEYSTUFF.COM', 'INFECTOR.COM')
 INFECTOR = f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM'
@@ -61,7 +66,7 @@ def dos_text(lines: list[str]) -> bytes:
 @dataclasses.dataclass(frozen=True)
 class InstallCase:
     name: str
-    drive: str  # the floppy's drive letter
+    drive: str  # the floppy's drive letter, or C for the ZIP unpacked on drive C:
     arguments: str  # INSTALL's command line after its name
     home: str
     status: int  # of the checker's run after the installation
@@ -89,6 +94,9 @@ INFECTOR_RESIDENT = InstallCase('resident_infector', 'A', '', 'C:\\GUARD', 5, IN
                                 before_run=(INFECTOR,))
 APPENDED = InstallCase('home_given_and_appended', 'B', 'C:\\BW /A', 'C:\\BW', 0, ALL_CLEAR,
                        through_autoexec=True)
+# From the unpacked ZIP on the drive it installs onto, which INSTALL leaves
+# for the home directory while it still reads its own lines.
+FROM_ZIP = InstallCase('from_the_unpacked_zip', 'C', '', 'C:\\GUARD', 0, ALL_CLEAR)
 
 
 def prepare_drive_c(drive_c) -> None:
@@ -108,6 +116,19 @@ def empty_disk(path: Path) -> DiskImage:
     return image
 
 
+def unzip_onto(drive_c) -> None:
+    """The ZIP's directories and files under UNZIPPED, as a user unpacks it."""
+    drive_c.make_directory(UNZIPPED)
+    with zipfile.ZipFile(ZIP) as archive:
+        for name in sorted(archive.namelist()):
+            parts = name.split('/')
+            for depth in range(1, len(parts)):
+                directory = '\\'.join([UNZIPPED, *parts[:depth]])
+                if not drive_c.exists(directory):
+                    drive_c.make_directory(directory)
+            drive_c.write_file('\\'.join([UNZIPPED, *parts]), archive.read(name))
+
+
 def floppy_copy(work: Path) -> Path:
     """A copy of the release floppy for one session, which may write to it."""
     work.mkdir(parents=True, exist_ok=True)
@@ -117,11 +138,13 @@ def floppy_copy(work: Path) -> Path:
 
 
 def session_lines(case: InstallCase) -> tuple[list[str], str]:
-    """The lines from the floppy's drive being current to the run, and the
-    run's command: INSTALL from the floppy's root (CALLed, as a batch file
-    run from a batch file must be), the screen it left, then the run."""
+    """The lines from drive C: being current to the run, and the run's
+    command: INSTALL from the floppy's root or the unpacked ZIP (CALLed, as
+    a batch file run from a batch file must be), the screen it left, then
+    the run."""
     install = f'CALL INSTALL {case.arguments}'.rstrip()
-    setup = [f'{case.drive}:', install, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
+    source = [f'{case.drive}:'] if case.drive != 'C' else ['C:', f'CD {UNZIPPED_PROGRAMS}']
+    setup = [*source, install, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
              *case.before_run]
     if case.through_autoexec:
         return setup, 'CALL C:\\AUTOEXEC.BAT'

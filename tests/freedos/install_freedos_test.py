@@ -1,11 +1,10 @@
-"""INSTALL on FreeDOS with FreeCOM: the release floppy BAITWARD.IMG as drive
-B: (A: is the boot floppy), an empty hard disk as C:, each case one boot that
-installs and then runs the checker. COMSPEC is the boot floppy's
-A:\\COMMAND.COM, so BWSETUP must write shellDir A:, and interrupt 12h
-reports 639 KB under QEMU. The cases are the DOSBox layer's, all from B:,
-but that the default home goes onto a PC with drives C: to G: on two
-disks, read through interrupt 25h: BWSETUP protects C: to F:, and the run
-checks all four."""
+"""INSTALL on FreeDOS with FreeCOM onto an empty hard disk as C:, from the
+release floppy BAITWARD.IMG as drive B: (A: is the boot floppy) or from the
+ZIP unpacked on C:, each case one boot that installs and then runs the
+checker. COMSPEC is the boot floppy's A:\\COMMAND.COM, so BWSETUP must
+write shellDir A:, and interrupt 12h reports 639 KB under QEMU. One case
+goes onto a PC with drives C: to G: on two disks, read through interrupt
+25h: BWSETUP protects C: to F:, and the run checks all four."""
 
 from __future__ import annotations
 
@@ -28,10 +27,14 @@ DRIVES_C_TO_G = Layout('drives_c_to_g', (
     (Partition(16, 10), Partition(16, 8, logical=True), Partition(16, 8, logical=True),
      Partition(16, 8, logical=True)),
     (Partition(16, 8),)))
+# One boot a case, so fewer cases than on DOSBox: the default home goes
+# onto the PC of drives C: to G:, and the home given with /A is installed
+# from the ZIP unpacked on drive C:.
 CASES = (
-    *(dataclasses.replace(case, drive='B') for case in (
-        release_install.INFECTOR_RESIDENT, release_install.APPENDED)),
+    dataclasses.replace(release_install.INFECTOR_RESIDENT, drive='B'),
     dataclasses.replace(release_install.DEFAULT, name=DRIVES_C_TO_G.name, drive='B', top_drive=4),
+    dataclasses.replace(release_install.APPENDED, name='appended_from_the_unpacked_zip',
+                        drive='C'),
 )
 SHELL_DIR = 'A:'
 
@@ -47,7 +50,11 @@ def run_case(case: InstallCase, root: Path) -> tuple[object, SessionResult]:
     else:
         drive_c = release_install.empty_disk(root / f'{case.name}.img')
         disks = [drive_c.path]
-    floppy = release_install.floppy_copy(work)
+    floppy = None
+    if case.drive == 'C':
+        release_install.unzip_onto(drive_c)
+    else:
+        floppy = release_install.floppy_copy(work)
     setup, command = release_install.session_lines(case)
     return drive_c, freedos_pc.run_session(drive_c, disks, work, setup, command,
                                            floppy_b=floppy)
