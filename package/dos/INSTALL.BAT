@@ -34,9 +34,11 @@ IF NOT EXIST %1\BAIT3.COM GOTO NOCOPY
 IF NOT EXIST %1\BAIT4.COM GOTO NOCOPY
 IF NOT EXIST %1\BAIT5.COM GOTO NOCOPY
 
-REM Status 1: a FILELIST.INI was there already and stays; BWSETUP says so.
+REM Status 1: a FILELIST.INI was there already and stays, as said at the end.
 BWSETUP %1
 IF ERRORLEVEL 2 GOTO FAILED
+SET BWKEPT=
+IF ERRORLEVEL 1 SET BWKEPT=1
 
 REM BAITWARD reads FILELIST.INI from the current directory and captures into
 REM it, so the home directory's drive must be the current one. A batch file
@@ -107,6 +109,7 @@ DEL AUTOEXEC.$$$
 ECHO BaitWard is installed in %1 and has fingerprinted this PC.
 IF "%2"=="/A" ECHO The lines above were added to C:\AUTOEXEC.BAT.
 IF NOT "%2"=="/A" ECHO Add the lines above to C:\AUTOEXEC.BAT, or run INSTALL %1 /A.
+IF "%BWKEPT%"=="1" ECHO The FILELIST.INI found there is kept; BWSETUP %1 /Y writes a new one.
 GOTO END
 
 :USAGE
@@ -130,3 +133,4 @@ GOTO END
 ECHO INSTALL: BaitWard is not installed in %1; see the message above.
 :END
 SET BWDRIVE=
+SET BWKEPT=

@@ -21,7 +21,7 @@ from guard_disk import BAIT_NAMES, BUILD
 from release_install import InstallCase
 
 CASES = (release_install.DEFAULT, release_install.INFECTOR_RESIDENT, release_install.APPENDED,
-         release_install.FROM_ZIP)
+         release_install.FROM_ZIP, release_install.INSTALLED_AGAIN)
 SHELL_DIR = 'Z:'
 MEMORY_KB = 640
 

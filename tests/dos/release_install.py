@@ -73,6 +73,7 @@ class InstallCase:
     rows: tuple[tuple[int, str, int], ...]  # (row, centred text, attribute) of its last screen
     before_run: tuple[str, ...] = ()
     top_drive: int = 1  # what BWSETUP must find: the PC's hard-disk drives, at most 4
+    again: bool = False  # INSTALL runs twice: the second keeps the first one's FILELIST.INI
     # The run itself: the checker from its home directory, or the lines that
     # INSTALL /A appended to C:\AUTOEXEC.BAT.
     through_autoexec: bool = False
@@ -94,6 +95,7 @@ INFECTOR_RESIDENT = InstallCase('resident_infector', 'A', '', 'C:\\GUARD', 5, IN
                                 before_run=(INFECTOR,))
 APPENDED = InstallCase('home_given_and_appended', 'B', 'C:\\BW /A', 'C:\\BW', 0, ALL_CLEAR,
                        through_autoexec=True)
+INSTALLED_AGAIN = InstallCase('installed_again', 'A', '', 'C:\\GUARD', 0, ALL_CLEAR, again=True)
 # From the unpacked ZIP on the drive it installs onto, which INSTALL leaves
 # for the home directory while it still reads its own lines.
 FROM_ZIP = InstallCase('from_the_unpacked_zip', 'C', '', 'C:\\GUARD', 0, ALL_CLEAR)
@@ -144,7 +146,8 @@ def session_lines(case: InstallCase) -> tuple[list[str], str]:
     the run."""
     install = f'CALL INSTALL {case.arguments}'.rstrip()
     source = [f'{case.drive}:'] if case.drive != 'C' else ['C:', f'CD {UNZIPPED_PROGRAMS}']
-    setup = [*source, install, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
+    installs = [install, *source, install] if case.again else [install]
+    setup = [*source, *installs, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
              *case.before_run]
     if case.through_autoexec:
         return setup, 'CALL C:\\AUTOEXEC.BAT'
@@ -175,6 +178,8 @@ def check_installation(test, case: InstallCase, image: DiskImage, result: Sessio
     test.assertEqual(shown[first:first + len(lines)], lines)
     test.assertEqual(shown[first + len(lines)],
                      f'BaitWard is installed in {case.home} and has fingerprinted this PC.')
+    kept = (f'The FILELIST.INI found there is kept; BWSETUP {case.home} /Y writes a new one.')
+    test.assertEqual(kept in shown, case.again, '\n'.join(shown))
     appended = b'\r\n' + dos_text(lines) if case.through_autoexec else b''
     test.assertEqual(image.read_file('C:\\AUTOEXEC.BAT'), OWN_AUTOEXEC + appended)
 
