@@ -59,7 +59,14 @@ std::ostream& operator<<(std::ostream& out, const DriveCase& c) {
   return out << c.name;
 }
 
-constexpr std::string_view kSector("\xEB\x3C\x90MSDOS5.0\0\x02\x04\x01\0\x02\0\x02\0\0\xF8", 24);
+// A drive's sectors: bytes that differ from sector to sector.
+std::string Sectors(std::size_t bytes) {
+  std::string sectors(bytes, '\0');
+  for (std::size_t i = 0; i < bytes; ++i) {
+    sectors[i] = static_cast<char>(i * 7 + i / 512);
+  }
+  return sectors;
+}
 
 std::string PcIniWithSectors(const DriveCase& c) {
   std::string ini = "[drives]\nC = C\nD = D\nE = E\nF = F\nG = G\n[sectors]\n";
@@ -83,7 +90,8 @@ TEST_P(ReadableTopDriveTest, CountsUpFromCToTheFirstUnreadableDrive) {
   EXPECT_EQ(ReadableTopDrive(*services), c.topDrive);
 }
 
-const std::string kVolume = std::string(kSector) + std::string(1024 - kSector.size(), '\0');
+const std::string kVolume = Sectors(1024);
+const std::string kPartSector = Sectors(300);
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, ReadableTopDriveTest,
@@ -95,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                   4},
         DriveCase{"StopsAtUnreadableD", {{'C', kVolume}, {'E', kVolume}}, 1},
         DriveCase{"CImageMissing", {{'C', "missing"}, {'D', kVolume}}, 0},
-        DriveCase{"CShorterThanASector", {{'C', kSector}}, 0}),
+        DriveCase{"CShorterThanASector", {{'C', kPartSector}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string PcIni(std::string_view comspec) {
