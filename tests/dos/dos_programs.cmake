@@ -48,6 +48,7 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
     programs/resident_triggers.inc programs/resident_stealth.inc)
 foreach(variant
+    "EXECINF.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE"
     "OPENINF.COM;TRIGGER_OPEN;INFECTION_APPEND;STEALTH_NONE"
     "CLOSEINF.COM;TRIGGER_CLOSE;INFECTION_APPEND;STEALTH_NONE"
     "FINDINF.COM;TRIGGER_FIND;INFECTION_APPEND;STEALTH_NONE"

@@ -1,0 +1,338 @@
+"""What the checker catches, class by class: one row per behaviour of a
+resident virus, each shown by a test-only stand-in (tests/dos/programs)
+made resident before a normal run that follows /CREATE. A row gives the
+stand-in, what the run shows (exit status and screen lines), whether that
+is caught and why, and what the stand-in is seen to have done on the disk
+afterwards, so that a row that is not caught proves the stand-in really
+acted. The DOSBox and FreeDOS modules run the rows; `python3
+detection_table.py` prints the table."""
+
+from __future__ import annotations
+
+import dataclasses
+import re
+import struct
+import subprocess
+from typing import Callable
+
+import dosbox_pc
+from baitward_dosbox_test import (BLINKING_WHITE_ON_RED, CHECK, INFECTION_MARKER, WHITE_ON_BLACK,
+                                  WHITE_ON_GREEN, WHITE_ON_RED)
+from dosbox_pc import DiskImage
+from guard_disk import BAIT_NAMES, HOME
+
+BANNER = 0x1F
+TOOLS = dosbox_pc.TOOLS_DIR
+# What the head-changing infections write: mov ax, 4C00h; int 21h, then
+# text, so that an infected bait program ends at once when it is run.
+INFECTED_HEAD = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21]) + b'<TEST HEAD>'
+BOOT_MARKER_OFFSET = 0x1D0  # in the boot sector of C:
+MBR_MARKER_OFFSET = 0x180  # in the master boot record, before its table
+REDATED = (1990, 1, 1, 12, 0)  # what REDATE.COM sets: 1 January 1990, 12:00
+TAKEN_PARAGRAPHS = 64  # the 1 KB that TAKEMCB.COM takes off the last block
+
+
+@dataclasses.dataclass(frozen=True)
+class Outcome:
+    """What a normal run shows with the stand-in resident."""
+    status: int
+    # (row, text centred on it, attribute of its cells or None for any)
+    rows: tuple[tuple[int, str, int | None], ...]
+    caught: bool
+    reason: str  # one line
+    cursor: tuple[int, int] = (13, 1)
+
+
+@dataclasses.dataclass
+class Evidence:
+    """The disk as /CREATE left it and as the session left it."""
+    before: DiskImage
+    after: DiskImage
+    datesSet: bool  # whether the layer's DOS sets a file's date (AX=5701h)
+
+
+@dataclasses.dataclass(frozen=True)
+class Detection:
+    name: str
+    program: str  # the stand-in
+    outcome: Outcome  # on DOSBox, and on FreeDOS unless freedos says otherwise
+    effect: Callable[[Evidence], list[str]]  # what is wrong with the disk afterwards
+    setup: tuple[str, ...] = ()  # DOS lines before the run; the stand-in's own by default
+    after: tuple[str, ...] = ()  # DOS lines after it: calls a run never makes
+    tools: tuple[str, ...] = ()  # further programs those lines run, put in TOOLS
+    sectors: tuple[int, ...] = ()  # the sectors the stand-in writes
+    freedos: Outcome | None = None
+
+    def setup_lines(self) -> tuple[str, ...]:
+        return self.setup or (f'{TOOLS}\\{self.program}',)
+
+    def programs(self) -> tuple[str, ...]:
+        return (self.program, *self.tools)
+
+    def __repr__(self) -> str:
+        return self.name
+
+
+def bait_rows(label: str, changed: bool) -> tuple[tuple[int, str, int | None], ...]:
+    """A bait check's last screen: its label, the five lines, and the alert
+    or the all-clear box."""
+    rows = [(2, label, BANNER)]
+    for row, name in enumerate(BAIT_NAMES, start=5):
+        text = f'! ERROR {name} CHANGED !' if changed else f'{name}                 OK {CHECK}'
+        rows.append((row, text, WHITE_ON_BLACK))
+    if changed:
+        rows.append((12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED))
+    else:
+        rows.append((12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN))
+    return tuple(rows)
+
+
+def missed(reason: str) -> Outcome:
+    return Outcome(0, bait_rows('AFTER EXPOSURE', False), False, reason, cursor=(16, 1))
+
+
+def caught_by_baits(label: str, reason: str) -> Outcome:
+    return Outcome(5, bait_rows(label, True), True, reason)
+
+
+SECTOR_BANNER = (2, 'Checking BOOT Sector and PARTITION Table ...', BANNER)
+BOOT_OK = f'BOOT SECTOR C:              OK {CHECK}'
+PARTITION_OK = f'PARTITION TABLE             OK {CHECK}'
+
+
+def bait_path(name: str) -> str:
+    return f'{HOME}\\{name}'
+
+
+def bait_problem(name: str, got: bytes | None, expected: str) -> str:
+    got = got or b''
+    return f'{name}: {len(got)} bytes, head {got[:16]!r}, tail {got[-16:]!r}; expected {expected}'
+
+
+def baits_changed(expected: Callable[[bytes], bytes],
+                  names: tuple[str, ...] = BAIT_NAMES) -> Callable[[Evidence], list[str]]:
+    """The named bait files hold expected(their bytes before) and the
+    others are as they were."""
+    def check(evidence: Evidence) -> list[str]:
+        problems = []
+        for name in BAIT_NAMES:
+            before = evidence.before.read_file(bait_path(name))
+            want = expected(before) if name in names else before
+            got = evidence.after.read_file(bait_path(name))
+            if got != want:
+                problems.append(bait_problem(name, got, f'{len(want)} bytes'))
+        return problems
+    return check
+
+
+def appended(names: tuple[str, ...] = BAIT_NAMES) -> Callable[[Evidence], list[str]]:
+    """The named bait files grown by the marker, once or more (each time
+    the trigger comes), and the others as they were."""
+    def check(evidence: Evidence) -> list[str]:
+        problems = []
+        for name in BAIT_NAMES:
+            before = evidence.before.read_file(bait_path(name))
+            got = evidence.after.read_file(bait_path(name)) or b''
+            grown = got[len(before):]
+            if name not in names:
+                if got != before:
+                    problems.append(bait_problem(name, got, 'it as it was'))
+            elif (not got.startswith(before) or not grown or
+                  grown != INFECTION_MARKER * (len(grown) // len(INFECTION_MARKER))):
+                problems.append(bait_problem(name, got, 'it and the marker appended'))
+        return problems
+    return check
+
+
+def prepended(before: bytes) -> bytes:
+    return INFECTED_HEAD + before
+
+
+def head_overwritten(before: bytes) -> bytes:
+    return INFECTED_HEAD + before[16:]
+
+
+def middle_changed(before: bytes) -> bytes:
+    middle = len(before) // 2 - 8
+    return before[:middle] + INFECTION_MARKER + before[middle + 16:]
+
+
+def head_moved(before: bytes) -> bytes:
+    return INFECTED_HEAD + before[16:] + before[:16] + INFECTION_MARKER
+
+
+def entry_stamp(image: DiskImage, dos_path: str) -> tuple[int, ...] | None:
+    """Year, month, day, hour and minute of a file's directory entry."""
+    listing = subprocess.run(['mdir', '-i', f'{image.path}@@{image.start * dosbox_pc.SECTOR}',
+                              '::' + dos_path[2:].replace('\\', '/')], capture_output=True,
+                             env=dosbox_pc.mtools_environment()).stdout.decode('latin-1')
+    found = re.search(r'(\d{4})-(\d\d)-(\d\d)\s+(\d{1,2}):(\d\d)', listing)
+    return tuple(int(part) for part in found.groups()) if found else None
+
+
+def redated(evidence: Evidence) -> list[str]:
+    """The bytes as they were; the date and time REDATED where DOS sets them."""
+    problems = baits_changed(lambda before: before)(evidence)
+    if evidence.datesSet:
+        for name in BAIT_NAMES:
+            stamp = entry_stamp(evidence.after, bait_path(name))
+            if stamp != REDATED:
+                problems.append(f'{name}: dated {stamp}, expected {REDATED}')
+    return problems
+
+
+def sizes_hidden(evidence: Evidence) -> list[str]:
+    """Grown by the marker, while find-first and find-next (DOSCALL F)
+    reported the sizes from before."""
+    problems = appended()(evidence)
+    reported = evidence.after.read_file('C:\\OUT\\DOSCALL.BIN') or b''
+    sizes = list(struct.unpack(f'<{len(reported) // 4}I', reported))
+    wanted = [len(evidence.before.read_file(bait_path(name))) for name in BAIT_NAMES]
+    if sizes != wanted:
+        problems.append(f'find-first and find-next reported sizes {sizes}, expected {wanted}')
+    return problems
+
+
+def sector_marked(sector: int, offset: int) -> Callable[[Evidence], list[str]]:
+    """The sector as it was but for the marker at offset; the bait files
+    as they were."""
+    def check(evidence: Evidence) -> list[str]:
+        before = evidence.before.read_sectors(sector)
+        want = before[:offset] + INFECTION_MARKER + before[offset + 16:]
+        problems = baits_changed(lambda data: data)(evidence)
+        if evidence.after.read_sectors(sector) != want:
+            problems.append(f'sector {sector} does not hold the marker at {offset:#x} alone')
+        return problems
+    return check
+
+
+def memory_taken(evidence: Evidence) -> list[str]:
+    """The measuring program run before and after TAKEMCB.COM was given
+    TAKEN_PARAGRAPHS fewer; the bait files as they were."""
+    problems = baits_changed(lambda data: data)(evidence)
+    before = evidence.after.read_file('C:\\OUT\\BEFORE.BIN')
+    after = evidence.after.read_file('C:\\FREEMEM.BIN')
+    if not before or not after:
+        return problems + ['the measuring program did not run']
+    given = struct.unpack('<H', before[:2])[0] - struct.unpack('<H', after[:2])[0]
+    if given != TAKEN_PARAGRAPHS:
+        problems.append(f'programs were given {given} paragraphs less, '
+                        f'expected {TAKEN_PARAGRAPHS}')
+    return problems
+
+
+def nothing(evidence: Evidence) -> list[str]:
+    return baits_changed(lambda data: data)(evidence)
+
+
+def resident_and_bait1(program: str) -> tuple[str, ...]:
+    """The stand-in resident, then a bait program run, before the run."""
+    return (f'{TOOLS}\\{program}', bait_path('BAIT1.COM'))
+
+
+DOSCALL = f'{TOOLS}\\DOSCALL.COM'
+MEMBAIT = f'{TOOLS}\\MEMBAIT.COM'
+
+DETECTIONS = (
+    # Triggers: the DOS call on which the infector strikes (it appends).
+    Detection('exec', 'EXECINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure runs each bait program: its size and last 32 bytes change'),
+        appended()),
+    Detection('open', 'OPENINF.COM', caught_by_baits(
+        'BEFORE EXPOSURE', 'the bait check opens each bait file to read it, and reads it grown'),
+        appended()),
+    Detection('close', 'CLOSEINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the first bait check closes each bait file; the second reads it grown'),
+        appended()),
+    Detection('find_first_next', 'FINDINF.COM', missed(
+        'no program of the run searches for a bait file: DOSBox\'s shell finds programs itself'),
+        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',),
+        freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'FreeCOM finds each bait program with find-first before it runs it')),
+    Detection('fcb_find', 'FCBINF.COM', missed(
+        'no program of the run lists a directory through FCBs (AH=11h, 12h)'),
+        appended(), after=(f'{DOSCALL} C BAIT?.COM',), tools=('DOSCALL.COM',)),
+    Detection('attributes', 'ATTRINF.COM', missed(
+        'no program of the run asks for a bait file\'s attributes (AH=43h)'),
+        appended(('BAIT2.COM',)), after=(f'{DOSCALL} A {HOME}\\BAIT2.COM',),
+        tools=('DOSCALL.COM',)),
+    # What the infection does, each struck on EXEC.
+    Detection('prepend', 'PREPEND.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the first 32 bytes and the size change'), baits_changed(prepended)),
+    Detection('overwrite_head', 'OVERHEAD.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the first 32 bytes change, though the size does not'),
+        baits_changed(head_overwritten)),
+    Detection('middle', 'MIDDLE.COM', missed(
+        'only the first and last 32 bytes and the size are compared, and all three are kept'),
+        baits_changed(middle_changed)),
+    # DOSBox 0.74 answers AX=5701h and keeps the old date: there the row
+    # shows the bytes kept, FreeDOS shows the new date too.
+    Detection('date_and_time', 'REDATE.COM', missed(
+        'the checker compares bytes and sizes, never a file\'s date and time'), redated),
+    # Stealth.
+    Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
+        sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
+    Detection('stealth_read', 'READSTLT.COM', missed(
+        'all the checker reads comes through interrupt 21h, which answers with the old file'),
+        baits_changed(head_moved)),
+    # Boot infection, at the first bait program run.
+    Detection('boot_sector_at_exposure', 'BOOTINF.COM', missed(
+        'the boot sector is compared before the exposure only; the next run finds it'),
+        sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
+        sectors=(dosbox_pc.PARTITION_START,)),
+    Detection('boot_sector_before_the_run', 'BOOTINF.COM', Outcome(
+        3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
+            (6, PARTITION_OK, WHITE_ON_BLACK),
+            (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'DEBUG captures the boot sector afresh, and it differs from its fingerprint'),
+        sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
+        setup=resident_and_bait1('BOOTINF.COM'), sectors=(dosbox_pc.PARTITION_START,)),
+    Detection('master_boot_record_at_exposure', 'MBRINF.COM', missed(
+        'the partition table is compared before the exposure only; the next run finds it'),
+        sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
+    Detection('master_boot_record_before_the_run', 'MBRINF.COM', Outcome(
+        4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
+            (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
+            (12, '! WARNING THE PARTITION TABLE HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'GETPART captures the master boot record afresh, and it differs from PART.CHK'),
+        sector_marked(0, MBR_MARKER_OFFSET), setup=resident_and_bait1('MBRINF.COM'),
+        sectors=(0,)),
+    # Memory.
+    Detection('memory_bios_size', 'LOWMEM.COM', Outcome(
+        6, ((12, '! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !', BLINKING_WHITE_ON_RED),),
+        True, 'interrupt 12h reports the lowered 0040:0013, which differs from memoryKb'), nothing),
+    # TAKEMCB.COM ends at once; the measuring bait runs before and after it.
+    Detection('memory_last_block', 'TAKEMCB.COM', missed(
+        'the memory check asks interrupt 12h alone, and 0040:0013 is left as it was'),
+        memory_taken, setup=(MEMBAIT, 'COPY C:\\FREEMEM.BIN C:\\OUT\\BEFORE.BIN',
+                             f'{TOOLS}\\TAKEMCB.COM', MEMBAIT), tools=('MEMBAIT.COM',)),
+)
+
+
+def shown_lines(outcome: Outcome) -> list[str]:
+    """The banner's label, the error lines (the five bait lines as one) and
+    the box of row 12."""
+    texts = {row: text for row, text, _ in outcome.rows}
+    shown = [texts[2]] if 2 in texts else []
+    errors = [text for row, text in texts.items() if 'ERROR' in text]
+    if len(errors) == len(BAIT_NAMES) and all('BAIT' in text for text in errors):
+        errors = ['! ERROR BAITn.COM CHANGED ! for n = 1 to 5']
+    return shown + errors + [texts[12]]
+
+
+def table_text(freedos: bool = False) -> str:
+    """The table as Markdown: class, stand-in, what the checker shows,
+    status, caught or not, and why."""
+    lines = ['| Class | Stand-in | What the checker shows | Status | Caught | Why |',
+             '|---|---|---|---|---|---|']
+    for detection in DETECTIONS:
+        outcome = (detection.freedos if freedos else None) or detection.outcome
+        shown = '; '.join(shown_lines(outcome))
+        lines.append(f'| {detection.name} | {detection.program} | {shown} | {outcome.status} | '
+                     f'{"yes" if outcome.caught else "no"} | {outcome.reason} |')
+    return '\n'.join(lines)
+
+
+if __name__ == '__main__':
+    print(table_text())
