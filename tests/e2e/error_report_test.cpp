@@ -20,6 +20,8 @@ struct ReportCase {
   const char* message;
   bool inputFromFile;
   bool outputToFile;
+  // The line on standard error (the terminal here), once the run is over.
+  const char* errorLine;
 };
 
 std::ostream& operator<<(std::ostream& out, const ReportCase& c) {
@@ -27,12 +29,17 @@ std::ostream& operator<<(std::ostream& out, const ReportCase& c) {
 }
 
 constexpr ReportCase kCases[] = {
-    {"MissingOnTerminal", Breakage::kMissing, "File not found", false, false},
-    {"OverflowOnTerminal", Breakage::kOverflow, "Overflow", false, false},
-    {"TruncatedOnTerminal", Breakage::kTruncated, "Input past end of file", false, false},
-    {"MissingRedirected", Breakage::kMissing, "File not found", true, true},
-    {"OverflowOutputRedirected", Breakage::kOverflow, "Overflow", false, true},
-    {"TruncatedInputRedirected", Breakage::kTruncated, "Input past end of file", true, false},
+    {"MissingOnTerminal", Breakage::kMissing, "File not found", false, false,
+     "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
+    {"OverflowOnTerminal", Breakage::kOverflow, "Overflow", false, false, "BAITWARD.EXE: Overflow"},
+    {"TruncatedOnTerminal", Breakage::kTruncated, "Input past end of file", false, false,
+     "BAITWARD.EXE: Input past end of file"},
+    {"MissingRedirected", Breakage::kMissing, "File not found", true, true,
+     "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
+    {"OverflowOutputRedirected", Breakage::kOverflow, "Overflow", false, true,
+     "BAITWARD.EXE: Overflow"},
+    {"TruncatedInputRedirected", Breakage::kTruncated, "Input past end of file", true, false,
+     "BAITWARD.EXE: Input past end of file"},
 };
 
 constexpr const char* kHitAnyKey = "Hit any key to return to system";
@@ -99,7 +106,9 @@ TEST_P(ErrorReport, ShowsTheMessageAndEndsWith255) {
                                                     " in module .{8} at address "
                                                     "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
         << output;
-    for (int row = 1; row <= 24; ++row) {
+    // The terminal holds only the line of standard error.
+    EXPECT_EQ(TrimRight(screen.RowText(1)), c.errorLine);
+    for (int row = 2; row <= 24; ++row) {
       ExpectBlank(screen, row, 1, 80, Attribute(7, 0));
     }
   } else {
@@ -111,10 +120,15 @@ TEST_P(ErrorReport, ShowsTheMessageAndEndsWith255) {
   if (waits) {
     EXPECT_EQ(TrimRight(screen.RowText(4)), kHitAnyKey);
     EXPECT_EQ(result.stepTimesMs.size(), 1u) << "ended before it asked for a key";
-    EXPECT_EQ(screen.Cursor(), (ScreenPosition{5, 1}));
+    // Standard error's line comes after the key, below the report.
+    EXPECT_EQ(TrimRight(screen.RowText(5)), c.errorLine);
+    EXPECT_EQ(screen.Cursor(), (ScreenPosition{6, 1}));
   } else {
     EXPECT_EQ(result.output.find(kHitAnyKey), std::string::npos);
     EXPECT_FALSE(screen.Shows(kHitAnyKey));
+  }
+  if (!waits && !c.outputToFile) {
+    EXPECT_TRUE(screen.Shows(c.errorLine));
   }
 }
 

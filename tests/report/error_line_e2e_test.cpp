@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, ErrorLine, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
-// On the terminal the report is shown on, the screen stays as it is: the
-// line would land in it.
-TEST(ErrorLineOnTheTerminal, IsNotWrittenWhereTheReportIsShown) {
+// On the terminal the report is shown on, the line waits until the run has
+// handed the terminal back: it comes below the report, after the key.
+TEST(ErrorLineOnTheTerminal, ComesAfterTheReportOnceTheTerminalIsHandedBack) {
   e2e::DemoPc pc;
   ASSERT_TRUE(pc.ok()) << pc.error();
   pc.Remove("C/GUARD/FILELIST.INI");
@@ -127,8 +127,12 @@ TEST(ErrorLineOnTheTerminal, IsNotWrittenWhereTheReportIsShown) {
   run.timeoutMs = 10000;
   const e2e::TerminalResult result = e2e::RunInTerminal(run);
   ASSERT_EQ(result.exitStatus, 255) << result.Describe();
-  EXPECT_TRUE(result.screen.Shows("File not found in module BAITWARD")) << result.Describe();
-  EXPECT_EQ(result.output.find("FILELIST.INI"), std::string::npos) << result.Describe();
+  const std::size_t report = result.output.find("File not found in module BAITWARD");
+  const std::size_t key = result.output.find("Hit any key to return to system");
+  const std::size_t line = result.output.find("C:\\GUARD\\FILELIST.INI: File not found");
+  ASSERT_NE(line, std::string::npos) << result.Describe();
+  EXPECT_LT(report, key) << result.Describe();
+  EXPECT_LT(key, line) << result.Describe();
 }
 
 }  // namespace

@@ -228,9 +228,6 @@ void PosixServices::FinishTerminal() {
 
 void PosixServices::ReportFailure(std::string_view message) {
   screenText_.EndScreen(screen_);
-  if (errorLines_.OnScreenTerminal()) {
-    return;
-  }
   for (const std::string& line :
        FailureLines(ProgramName(), message, failures_.Last(), config_.root.empty())) {
     errorLines_.AtEnd(line);
