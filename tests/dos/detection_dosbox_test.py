@@ -40,7 +40,9 @@ def untouched(before: DiskImage, after: DiskImage, detection: Detection) -> list
     problems = [f'{path} changed' for path in GUARD_PROGRAMS
                 if after.read_file(path) != before.read_file(path)]
     for sector in (0, dosbox_pc.PARTITION_START):
-        if sector not in detection.sectors and after.read_sectors(sector) != before.read_sectors(sector):
+        if sector in detection.sectors:
+            continue
+        if after.read_sectors(sector) != before.read_sectors(sector):
             problems.append(f'sector {sector} changed')
     return problems
 
@@ -103,7 +105,8 @@ class DetectionOnDosboxTest(unittest.TestCase):
         for detection in self.ROWS:
             with self.subTest(row=detection.name):
                 image, _ = self.results[detection.name]
-                self.assertEqual(detection.effect(Evidence(self.created, image, self.DATES_SET)), [])
+                evidence = Evidence(self.created, image, self.DATES_SET)
+                self.assertEqual(detection.effect(evidence), [])
                 self.assertEqual(untouched(self.created, image, detection), [])
 
 

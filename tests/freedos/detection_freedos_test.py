@@ -13,6 +13,7 @@ module's checks of status, screen and disk. Where real DOS differs:
 
 from __future__ import annotations
 
+import unittest
 from pathlib import Path
 
 import freedos_pc  # first: it puts the DOSBox layer's modules on the path
@@ -49,5 +50,4 @@ class DetectionOnFreedosTest(detection_dosbox_test.DetectionOnDosboxTest):
 
 
 if __name__ == '__main__':
-    import unittest
     unittest.main()

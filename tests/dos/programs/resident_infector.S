@@ -3,7 +3,10 @@
 // INFECTION what it does to the file, STEALTH what it hides afterwards. It
 // stays resident on interrupt 21h and touches only BAIT files, whose name
 // is BAIT and a digit and more (the test's bait programs, never
-// BAITWARD.EXE); it writes a 16-byte marker and copies nothing of itself.
+// BAITWARD.EXE); what it writes into them is a 16-byte marker
+// "<TEST  INFECTED>" or a 16-byte head, B8 00 4C CD 21 (mov ax, 4C00h;
+// int 21h) and "<TEST HEAD>", so that an infected bait program ends at once
+// when it runs. It copies nothing of itself.
 //
 // TRIGGER (the name comes from the call, or from its answer):
 //   TRIGGER_EXEC    load and execute (AX=4B00h), before DOS loads the program
@@ -16,17 +19,18 @@
 //                   reports, in the current directory of its drive
 //   TRIGGER_ATTRIB  get or set attributes (AH=43h), before DOS answers
 // INFECTION:
-//   INFECTION_APPEND     the marker after the last byte (size +16)
-//   INFECTION_PREPEND    the file moved up 16 bytes behind a head that ends
-//                        the program at once (size +16)
-//   INFECTION_OVERWRITE  that head over the first 16 bytes (size kept)
+//   INFECTION_APPEND     the marker after the last byte (size +16); with a
+//                        STEALTH, not on a file that already ends with it
+//   INFECTION_PREPEND    the file moved up 16 bytes behind the head
+//                        (size +16)
+//   INFECTION_OVERWRITE  the head over the first 16 bytes (size kept)
 //   INFECTION_MIDDLE     the marker over the 16 bytes around the middle
 //                        (from half the size less 8); files of under 96
 //                        bytes are left alone
 //   INFECTION_DATE       only the date and time: 1 January 1990, 12:00
 //   INFECTION_MOVE_HEAD  the first 16 bytes and the marker appended, the
-//                        head replaced as by INFECTION_OVERWRITE (size +32);
-//                        a file that already ends with the marker is left
+//                        head written over the first 16 (size +32); a file
+//                        that already ends with the marker is left alone
 // STEALTH:
 //   STEALTH_NONE
 //   STEALTH_SIZE  find-first and find-next (AH=4Eh, 4Fh) report a BAIT file
@@ -35,9 +39,6 @@
 //                 INFECTION_MOVE_HEAD: reads (AH=3Fh) see the first 16
 //                 bytes as they were and end where the file used to end, a
 //                 seek from the end (AX=4202h) counts from there
-// The programs built from it run a head the infection writes: B8 00 4C CD
-// 21 (mov ax, 4C00h; int 21h), then text, so that an infected bait ends at
-// once.
 
 #define TRIGGER_EXEC 1
 #define TRIGGER_OPEN 2
