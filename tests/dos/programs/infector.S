@@ -1,6 +1,6 @@
 // INFECTOR.COM: a harmless stand-in for a resident file infector, for the
 // tests only. It stays resident on interrupt 21h and, when a program whose
-// file name starts with BAIT is loaded and executed (AX=4B00h), appends a
+// file name starts with BAIT and a digit is loaded and executed (AX=4B00h), appends a
 // 16-byte marker to that file before passing the call on. It copies nothing
 // of itself and touches no other file.
 
@@ -52,6 +52,11 @@ handler:
   andb $0xDF, %al
   cmpb $'T', %al
   jne done
+  // BAIT and a digit: never BAITWARD.EXE, which the shell also starts.
+  movb 4(%bx), %al
+  subb $'0', %al
+  cmpb $9, %al
+  ja done
   // Open write-only, go to the end, append the marker, close.
   movw $0x3D01, %ax
   int $0x21
