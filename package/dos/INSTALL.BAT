@@ -17,6 +17,7 @@ IF NOT EXIST BAITWARD.EXE GOTO NOFILES
 
 ECHO Installing BaitWard in %1 ...
 IF NOT EXIST %1\NUL MD %1
+IF NOT EXIST %1\NUL GOTO NODIR
 COPY BAITWARD.EXE %1 >NUL
 COPY GETPART.EXE %1 >NUL
 COPY DEBUG.COM %1 >NUL
@@ -121,6 +122,9 @@ ECHO C:\AUTOEXEC.BAT. /A also appends them to C:\AUTOEXEC.BAT.
 GOTO END
 :NOFILES
 ECHO INSTALL: run it from the directory that holds BWSETUP.EXE and BAITWARD.EXE.
+GOTO END
+:NODIR
+ECHO INSTALL: %1 cannot be made; the directory it goes in must exist.
 GOTO END
 :NOCOPY
 ECHO INSTALL: the programs could not be copied into %1.

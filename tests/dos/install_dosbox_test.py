@@ -60,6 +60,40 @@ class InstallOnDosboxTest(unittest.TestCase):
 
 
 
+# Command lines INSTALL refuses before it copies anything, and the line it
+# ends with.
+REFUSED = (
+    ('home_in_a_missing_directory', 'C:\\NEW\\GUARD',
+     'INSTALL: C:\\NEW\\GUARD cannot be made; the directory it goes in must exist.'),
+    ('two_home_directories', 'C:\\ONE C:\\TWO', 'Usage: INSTALL [homeDir] [/A]'),
+    ('unknown_switch', 'C:\\GUARD /X', 'Usage: INSTALL [homeDir] [/A]'),
+)
+
+
+class InstallRefusalsOnDosboxTest(unittest.TestCase):
+    def test_refused_command_lines_install_nothing(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-install-refused-') as work:
+            root = Path(work)
+
+            def run(row):
+                name, arguments, _ = row
+                image = release_install.empty_disk(root / f'{name}.img')
+                floppy = release_install.floppy_copy(root / name)
+                return image, dosbox_pc.run_session(
+                    image, root / name, [f'imgmount a "{floppy}" -t floppy', 'A:'],
+                    f'CALL INSTALL {arguments}')
+
+            with concurrent.futures.ThreadPoolExecutor(len(REFUSED)) as pool:
+                results = list(pool.map(run, REFUSED))
+            for (name, _, line), (image, result) in zip(REFUSED, results):
+                with self.subTest(case=name):
+                    self.assertTrue(result.finished, result.log)
+                    rows = [result.row_text(row).rstrip() for row in range(1, 26)]
+                    self.assertIn(line, rows, result.screen_text())
+                    for directory in ('C:\\NEW', 'C:\\ONE', 'C:\\GUARD'):
+                        self.assertFalse(image.exists(directory), directory)
+
+
 CYLINDER = CYLINDER_BYTES // SECTOR
 FAT16 = 0x04
 TRACK = dosbox_pc.SECTORS_PER_TRACK
