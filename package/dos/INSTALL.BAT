@@ -78,38 +78,64 @@ DEL INSTALL.$$$
 BAITWARD /CREATE
 IF ERRORLEVEL 1 GOTO FAILED
 
-REM The lines for AUTOEXEC.BAT, shown and, with /A, appended. Their labels
-REM begin with BW so that they meet none of the file's own.
-ECHO REM BaitWard checks this PC for resident viruses at every start>AUTOEXEC.$$$
-ECHO %BWDRIVE%>>AUTOEXEC.$$$
-ECHO CD %1>>AUTOEXEC.$$$
-ECHO BAITWARD>>AUTOEXEC.$$$
-ECHO IF ERRORLEVEL 255 GOTO BWFAILED>>AUTOEXEC.$$$
-ECHO IF ERRORLEVEL 1 GOTO BWCHANGED>>AUTOEXEC.$$$
-ECHO GOTO BWDONE>>AUTOEXEC.$$$
-ECHO :BWFAILED>>AUTOEXEC.$$$
-ECHO ECHO BaitWard could not run its checks.>>AUTOEXEC.$$$
-ECHO GOTO BWSTOP>>AUTOEXEC.$$$
-ECHO :BWCHANGED>>AUTOEXEC.$$$
-ECHO ECHO BaitWard found a change: a virus may be active in memory.>>AUTOEXEC.$$$
-ECHO :BWSTOP>>AUTOEXEC.$$$
-ECHO ECHO Boot from a clean diskette before you go on.>>AUTOEXEC.$$$
-ECHO PAUSE>>AUTOEXEC.$$$
-ECHO :BWDONE>>AUTOEXEC.$$$
-ECHO CD \>>AUTOEXEC.$$$
-ECHO C:>>AUTOEXEC.$$$
+REM The lines for AUTOEXEC.BAT, shown a screen at a time and, with /A,
+REM appended. Their labels begin with BW so that they meet none of the
+REM file's own.
+ECHO REM BaitWard checks this PC for resident viruses at every start>AUTOEXEC.$$1
+ECHO %BWDRIVE%>>AUTOEXEC.$$1
+ECHO CD %1>>AUTOEXEC.$$1
+ECHO BAITWARD>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 255 GOTO BWFAILED>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 6 GOTO BWMEMORY>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 5 GOTO BWBAIT>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 4 GOTO BWPART>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 3 GOTO BWBOOT>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 2 GOTO BWSELF>>AUTOEXEC.$$1
+ECHO IF ERRORLEVEL 1 GOTO BWSHELL>>AUTOEXEC.$$1
+ECHO GOTO BWDONE>>AUTOEXEC.$$1
+ECHO :BWFAILED>>AUTOEXEC.$$1
+ECHO ECHO BaitWard could not run its checks.>>AUTOEXEC.$$1
+ECHO GOTO BWSTOP>>AUTOEXEC.$$1
+ECHO :BWMEMORY>>AUTOEXEC.$$1
+ECHO ECHO Conventional memory has shrunk or grown:>>AUTOEXEC.$$1
+ECHO ECHO a resident program may be hiding.>>AUTOEXEC.$$1
+ECHO GOTO BWSTOP>>AUTOEXEC.$$1
+ECHO :BWBAIT>AUTOEXEC.$$2
+ECHO ECHO A bait program was changed: a virus is active in memory.>>AUTOEXEC.$$2
+ECHO GOTO BWSTOP>>AUTOEXEC.$$2
+ECHO :BWPART>>AUTOEXEC.$$2
+ECHO ECHO The partition table was changed.>>AUTOEXEC.$$2
+ECHO GOTO BWSTOP>>AUTOEXEC.$$2
+ECHO :BWBOOT>>AUTOEXEC.$$2
+ECHO ECHO A boot sector was changed.>>AUTOEXEC.$$2
+ECHO GOTO BWSTOP>>AUTOEXEC.$$2
+ECHO :BWSELF>>AUTOEXEC.$$2
+ECHO ECHO BAITWARD.EXE was changed.>>AUTOEXEC.$$2
+ECHO GOTO BWSTOP>>AUTOEXEC.$$2
+ECHO :BWSHELL>>AUTOEXEC.$$2
+ECHO ECHO COMMAND.COM was changed or is missing.>>AUTOEXEC.$$2
+ECHO :BWSTOP>>AUTOEXEC.$$2
+ECHO ECHO Boot from a clean diskette before you go on.>>AUTOEXEC.$$2
+ECHO PAUSE>>AUTOEXEC.$$2
+ECHO :BWDONE>>AUTOEXEC.$$2
+ECHO CD \>>AUTOEXEC.$$2
+ECHO C:>>AUTOEXEC.$$2
 ECHO.
 ECHO Lines for C:\AUTOEXEC.BAT:
-TYPE AUTOEXEC.$$$
+TYPE AUTOEXEC.$$1
+PAUSE
+TYPE AUTOEXEC.$$2
 IF NOT "%2"=="/A" GOTO SHOWN
 REM A line end first, in case the file's last line has none.
 ECHO.>>C:\AUTOEXEC.BAT
-TYPE AUTOEXEC.$$$ >>C:\AUTOEXEC.BAT
+TYPE AUTOEXEC.$$1 >>C:\AUTOEXEC.BAT
+TYPE AUTOEXEC.$$2 >>C:\AUTOEXEC.BAT
 :SHOWN
-DEL AUTOEXEC.$$$
+DEL AUTOEXEC.$$1
+DEL AUTOEXEC.$$2
 ECHO BaitWard is installed in %1 and has fingerprinted this PC.
-IF "%2"=="/A" ECHO The lines above were added to C:\AUTOEXEC.BAT.
-IF NOT "%2"=="/A" ECHO Add the lines above to C:\AUTOEXEC.BAT, or run INSTALL %1 /A.
+IF "%2"=="/A" ECHO The lines shown were added to C:\AUTOEXEC.BAT.
+IF NOT "%2"=="/A" ECHO Add the lines shown to C:\AUTOEXEC.BAT, or run INSTALL %1 /A.
 IF "%BWKEPT%"=="1" ECHO The FILELIST.INI found there is kept; BWSETUP %1 /Y writes a new one.
 GOTO END
 

@@ -29,20 +29,42 @@ OWN_AUTOEXEC = b'@ECHO OFF\r\nREM The lines this PC had before.\r\n'
 
 
 def autoexec_lines(drive: str, home: str) -> list[str]:
-    """The lines INSTALL shows for AUTOEXEC.BAT and /A appends."""
+    """The lines INSTALL shows for AUTOEXEC.BAT, a screen at a time (the
+    first SHOWN_FIRST, then a key, then the rest), and /A appends."""
     return [
         'REM BaitWard checks this PC for resident viruses at every start',
         drive,
         f'CD {home}',
         'BAITWARD',
         'IF ERRORLEVEL 255 GOTO BWFAILED',
-        'IF ERRORLEVEL 1 GOTO BWCHANGED',
+        'IF ERRORLEVEL 6 GOTO BWMEMORY',
+        'IF ERRORLEVEL 5 GOTO BWBAIT',
+        'IF ERRORLEVEL 4 GOTO BWPART',
+        'IF ERRORLEVEL 3 GOTO BWBOOT',
+        'IF ERRORLEVEL 2 GOTO BWSELF',
+        'IF ERRORLEVEL 1 GOTO BWSHELL',
         'GOTO BWDONE',
         ':BWFAILED',
         'ECHO BaitWard could not run its checks.',
         'GOTO BWSTOP',
-        ':BWCHANGED',
-        'ECHO BaitWard found a change: a virus may be active in memory.',
+        ':BWMEMORY',
+        'ECHO Conventional memory has shrunk or grown:',
+        'ECHO a resident program may be hiding.',
+        'GOTO BWSTOP',
+        ':BWBAIT',
+        'ECHO A bait program was changed: a virus is active in memory.',
+        'GOTO BWSTOP',
+        ':BWPART',
+        'ECHO The partition table was changed.',
+        'GOTO BWSTOP',
+        ':BWBOOT',
+        'ECHO A boot sector was changed.',
+        'GOTO BWSTOP',
+        ':BWSELF',
+        'ECHO BAITWARD.EXE was changed.',
+        'GOTO BWSTOP',
+        ':BWSHELL',
+        'ECHO COMMAND.COM was changed or is missing.',
         ':BWSTOP',
         'ECHO Boot from a clean diskette before you go on.',
         'PAUSE',
@@ -50,6 +72,9 @@ def autoexec_lines(drive: str, home: str) -> list[str]:
         'CD \\',
         'C:',
     ]
+
+
+SHOWN_FIRST = 19
 
 
 def settings_lines(home: str, shell_dir: str, memory_kb: int, top_drive: int = 1) -> list[str]:
@@ -146,7 +171,9 @@ def session_lines(case: InstallCase) -> tuple[list[str], str]:
     the run."""
     install = f'CALL INSTALL {case.arguments}'.rstrip()
     source = [f'{case.drive}:'] if case.drive != 'C' else ['C:', f'CD {UNZIPPED_PROGRAMS}']
-    installs = [install, *source, install] if case.again else [install]
+    # A key typed ahead for the pause between INSTALL's two screens of lines.
+    typed = [f'{dosbox_pc.TOOLS_DIR}\\KEYSTUFF.COM x', install]
+    installs = [*typed, *source, *typed] if case.again else typed
     setup = [*source, *installs, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
              *case.before_run]
     if case.through_autoexec:
@@ -171,13 +198,14 @@ def check_installation(test, case: InstallCase, image: DiskImage, result: Sessio
     test.assertFalse(image.exists(f'{case.home}\\INSTALL.$$$'))
     test.assertFalse(image.exists(f'{case.home}\\AUTOEXEC.$$$'))
 
+    # The last screen: the second part of the lines, then the end's lines.
     lines = autoexec_lines('C:', case.home)
     shown = screen_rows(image.read_file(INSTALL_SCREEN))
-    test.assertIn('Lines for C:\\AUTOEXEC.BAT:', shown, '\n'.join(shown))
-    first = shown.index('Lines for C:\\AUTOEXEC.BAT:') + 1
-    test.assertEqual(shown[first:first + len(lines)], lines)
-    test.assertEqual(shown[first + len(lines)],
-                     f'BaitWard is installed in {case.home} and has fingerprinted this PC.')
+    installed = f'BaitWard is installed in {case.home} and has fingerprinted this PC.'
+    test.assertIn(installed, shown, '\n'.join(shown))
+    end = shown.index(installed)
+    test.assertEqual(shown[end - len(lines) + SHOWN_FIRST:end], lines[SHOWN_FIRST:],
+                     '\n'.join(shown))
     kept = (f'The FILELIST.INI found there is kept; BWSETUP {case.home} /Y writes a new one.')
     test.assertEqual(kept in shown, case.again, '\n'.join(shown))
     appended = b'\r\n' + dos_text(lines) if case.through_autoexec else b''
