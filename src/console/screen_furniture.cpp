@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "driver/version_text.h"
+#include "console/version_text.h"
 
 namespace console {
 
@@ -79,7 +79,7 @@ void CentreLines(platform::Services& pc, std::span<const ScreenLine> lines,
 
 void SectionBanner(platform::Services& pc, std::string_view title) {
   DrawFrame(pc, 15, 1, 1, 11, 55, 3, 1);
-  CentreLine(pc, driver::versionText, 11, 1, 1);
+  CentreLine(pc, versionText, 11, 1, 1);
   CentreLine(pc, title, 15, 1, 2);
 }
 

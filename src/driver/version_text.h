@@ -1,16 +1,19 @@
 #pragma once
 
-// The program's version and date texts, set at start-up.
+// The program's version and date, which the driver sets into the console's
+// texts at start-up.
 
 #include <string_view>
+
+#include "console/version_text.h"
 
 namespace driver {
 
 inline constexpr std::string_view kVersionText = " BaitWard \xFB Version 1.05a ";
 inline constexpr std::string_view kDateText = " (14/12/94)";
 
-// Shown by the help screen, the section banner and the missing-fingerprint warning.
-extern std::string_view versionText;
-extern std::string_view dateText;
+// Set from the two above at start-up; kept with the console, whose screens show them.
+using console::dateText;
+using console::versionText;
 
 }  // namespace driver

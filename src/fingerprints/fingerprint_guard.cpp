@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/screen_furniture.h"
-#include "driver/version_text.h"
+#include "console/version_text.h"
 #include "fingerprints/fingerprint_builder.h"
 #include "fingerprints/fingerprint_files.h"
 #include "host/file_operations.h"
@@ -89,7 +89,7 @@ void ShowMissingWarning(platform::Services& pc) {
     console::Beep(pc);
   }
   console::DrawFrame(pc, 15, kWarningBackground, 1, 5, 70, 15, kWarningBackground);
-  console::CentreLine(pc, driver::versionText, 11, kWarningBackground, 1);
+  console::CentreLine(pc, console::versionText, 11, kWarningBackground, 1);
   console::CentreLines(pc, kWarningLines, kWarningBackground);
 
   // Any key will do; it is taken and not looked at. A tick's wait between
