@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -58,7 +57,7 @@ TEST(CheckBaitFiles, WithNothingChangedShowsFiveOkLinesAndTheAllClearBox) {
 
   checks::CheckBaitFiles(pc.pc(), "BEFORE EXPOSURE");
 
-  const Screen screen = pc.pc().CurrentScreen();
+  const ScreenSnapshot screen = pc.pc().CurrentScreen();
   EXPECT_EQ(screen.RowText(2).substr(31, 15), "BEFORE EXPOSURE");
   EXPECT_EQ(screen.CellAt(2, 33).attribute, kWhiteOnBlue);
   EXPECT_EQ(screen.RowText(20), Placed(1, ""));
@@ -124,7 +123,7 @@ TEST_P(BaitAlteration, IsReportedOnItsRowWhenHeadTailOrLengthDiffer) {
       break;
   }
   if (c.alteration == Alteration::kRemoved) {
-    std::remove(pc.folder().HostPath("C/GUARD/" + entry.name).c_str());
+    pc.RemoveHome(entry.name);
   } else {
     pc.WriteHome(entry.name, bait);
   }
@@ -195,7 +194,7 @@ TEST(CheckBaitFiles, UsesOnlyTheFirst160BytesOfTheSlotFiles) {
 TEST(CheckBaitFiles, AMissingSlotFileMakesEveryEntryChangedAndIsLeftEmpty) {
   CheckPc pc;
   PrepareBait(pc);
-  std::remove(pc.folder().HostPath("C/GUARD/FILECHK2.CHK").c_str());
+  pc.RemoveHome("FILECHK2.CHK");
 
   const EndOfRun end = RunToEnd(pc, 5, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
 

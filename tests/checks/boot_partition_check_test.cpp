@@ -38,7 +38,7 @@ std::string Named(std::string_view baseName, std::string_view extension) {
 void PrepareImages(const CheckPc& pc, std::string_view changedDrives, bool partitionChanged) {
   for (const Drive& drive : kDrives) {
     const std::string sector = Pattern(512, drive.code);
-    pc.WriteDisk(Named(drive.baseName, ".SEC"), sector);
+    pc.SetBootSector(std::to_string(drive.code + 1), sector);
     std::string fingerprint = sector;
     if (changedDrives.find(drive.letter) != std::string_view::npos) {
       fingerprint[300] = static_cast<char>(fingerprint[300] ^ 0x55);
@@ -46,7 +46,7 @@ void PrepareImages(const CheckPc& pc, std::string_view changedDrives, bool parti
     pc.WriteHome(Named(drive.baseName, ".CHK"), fingerprint);
   }
   const std::string table = Pattern(1024, 9);
-  pc.WriteDisk("PART.SEC", table);
+  pc.SetPartition(table);
   std::string fingerprint = table;
   if (partitionChanged) {
     fingerprint[1023] = static_cast<char>(fingerprint[1023] ^ 1);
@@ -154,7 +154,7 @@ TEST(CheckBootAndPartition, ShowsTheFDriveLineInItsColumns) {
     PrepareImages(pc, c.changedDrives, false);
     const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
     ASSERT_EQ(end.status, c.status);
-    const std::vector<Screen> screens = pc.ScreensAtCommands();
+    const std::vector<ScreenSnapshot> screens = pc.ScreensAtCommands();
     ASSERT_GE(screens.size(), 2u);
     EXPECT_EQ(screens[0].RowText(5), Placed(1, ""));
     EXPECT_EQ(screens[1].RowText(5), Placed(c.column, c.line));
@@ -180,7 +180,7 @@ TEST(CheckBootAndPartition, ReadsByBareNameAndWritesTheScriptUnderHomeDir) {
   pc.WriteHome("CBOOT.CHK", Pattern(512, 3));
   pc.WriteHome("PART.CHK", Pattern(1024, 4));
   // What the debugger would capture if it were handed a script.
-  pc.WriteDisk("CBOOT.SEC", Pattern(512, 5));
+  pc.SetBootSector("2", Pattern(512, 5));
 
   const EndOfRun end = RunToEnd(pc, 4, [&] { checks::CheckBootAndPartition(pc.pc()); });
 
@@ -242,10 +242,10 @@ TEST_P(Images, PassOnlyWhenCapturedNowWithTheSameLengthAndBytesWithinTheirFirstP
       write(Pattern(static_cast<std::size_t>(length), 1));
     }
   };
-  place(c.bootCapture, [&](const std::string& b) { pc.WriteDisk("CBOOT.SEC", b); });
+  place(c.bootCapture, [&](const std::string& b) { pc.SetBootSector("2", b); });
   place(c.oldBootCapture, [&](const std::string& b) { pc.WriteHome("CBOOT.SEC", b); });
   place(c.bootFingerprint, [&](const std::string& b) { pc.WriteHome("CBOOT.CHK", b); });
-  place(c.partitionCapture, [&](const std::string& b) { pc.WriteDisk("PART.SEC", b); });
+  place(c.partitionCapture, [&](const std::string& b) { pc.SetPartition(b); });
   place(c.oldPartitionCapture, [&](const std::string& b) { pc.WriteHome("PART.SEC", b); });
   place(c.partitionFingerprint, [&](const std::string& b) { pc.WriteHome("PART.CHK", b); });
 

@@ -46,7 +46,7 @@ TEST(ReportChange, DrawsTheRedAlertOverTheCheckScreenAndExitsWithTheCode) {
       pc.pc().PutCell(row - 1, 9, {'#', 0x07});
       pc.pc().PutCell(row - 1, 67, {'#', 0x07});
     }
-    const Screen before = pc.pc().CurrentScreen();
+    const ScreenSnapshot before = pc.pc().CurrentScreen();
     checks::ChangeCode = alert.code;
     checks::changeCount = 1;
 

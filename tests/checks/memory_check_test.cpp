@@ -35,7 +35,7 @@ TEST(CheckMemorySize, AlertsOnAnyDifferenceFromTheSettingsSize) {
     pc.pc().memoryKb = c.biosKb;
     host::settings.memoryKb = c.memoryKb;
     console::CentreLine(pc.pc(), "Making Image Of COMMAND.COM", 31, 4, 17);
-    const Screen before = pc.pc().CurrentScreen();
+    const ScreenSnapshot before = pc.pc().CurrentScreen();
 
     const EndOfRun end = RunToEnd(pc, c.alert ? 6 : 0, [&] { checks::CheckMemorySize(pc.pc()); });
 

@@ -39,12 +39,12 @@ TEST(ExposeBaitFiles, RunsTheFiveCommandLinesInSettingsOrderThenShowsDone) {
                                "C:\\GUARD\\>Nul",
                            }));
   // The banner is up before the first bait runs; the box comes after the last.
-  const std::vector<Screen> atCommands = pc.ScreensAtCommands();
+  const std::vector<ScreenSnapshot> atCommands = pc.ScreensAtCommands();
   ASSERT_EQ(atCommands.size(), 5u);
   EXPECT_EQ(atCommands[0].Text(2, 16, static_cast<int>(kBanner.size())), kBanner);
   EXPECT_NE(atCommands[4].CellAt(8, 36).attribute, kWhiteOnGreen);
 
-  const Screen screen = pc.pc().CurrentScreen();
+  const ScreenSnapshot screen = pc.pc().CurrentScreen();
   EXPECT_EQ(screen.Text(2, 16, static_cast<int>(kBanner.size())), kBanner);
   ExpectFrame(screen, 7, 30, 46, 9, kWhiteOnGreen, 8);
   EXPECT_EQ(screen.RowText(20), Placed(1, ""));

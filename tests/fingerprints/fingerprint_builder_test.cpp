@@ -94,7 +94,7 @@ TEST_P(BuildFingerprintsSelector, WritesItsFilesRunsItsToolsAndLeavesTopDrive) {
       const std::string expected = fingerprint != "PART.CHK" ? home.Fresh(fingerprint)
                                    : c.partitionRuns == 2    ? secondTable.substr(0, 1024)
                                                              : firstTable.substr(0, 1024);
-      EXPECT_EQ(home.Home(fingerprint), expected);
+      EXPECT_EQ(home.ReadHome(fingerprint), expected);
     }
   }
   std::sort(expectedNames.begin(), expectedNames.end());
@@ -134,9 +134,9 @@ TEST(BuildFingerprints, RewritesOnlyTheBytesOfTheNewImage) {
   BuildFingerprints(pc, "PT");
   BuildFingerprints(pc, "CO");
 
-  EXPECT_EQ(home.Home("PART.CHK"), Pattern(512, 52) + std::string(512, 'X'));
-  EXPECT_EQ(home.Home("COMMAND.CHK"),
-            home.Shell("COMMAND.COM").substr(0, 128) + std::string(300 - 128, 'Y'));
+  EXPECT_EQ(home.ReadHome("PART.CHK"), Pattern(512, 52) + std::string(512, 'X'));
+  EXPECT_EQ(home.ReadHome("COMMAND.CHK"),
+            home.ReadShell("COMMAND.COM").substr(0, 128) + std::string(300 - 128, 'Y'));
 }
 
 struct MissingSourceCase {
@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         MissingSourceCase{"CommandProcessorNoFingerprint", "CO", 0,
                           [](const CapturePc& home) { home.RemoveShell("COMMAND.COM"); },
                           [](const CapturePc& home) {
-                            EXPECT_EQ(home.Shell("COMMAND.COM"), "");
+                            EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
                             EXPECT_TRUE(home.HomeHas("COMMAND.CHK"));
-                            EXPECT_EQ(home.Home("COMMAND.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "");
                           }},
         MissingSourceCase{"CommandProcessorOldFingerprint", "CO", 0,
                           [](const CapturePc& home) {
@@ -181,48 +181,48 @@ INSTANTIATE_TEST_SUITE_P(
                             home.WriteHome("COMMAND.CHK", "old head");
                           },
                           [](const CapturePc& home) {
-                            EXPECT_EQ(home.Shell("COMMAND.COM"), "");
-                            EXPECT_EQ(home.Home("COMMAND.CHK"), "old head");
+                            EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
+                            EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "old head");
                           }},
         MissingSourceCase{"OwnExecutable", "CH", 0,
                           [](const CapturePc& home) { home.RemoveHome("BAITWARD.EXE"); },
                           [](const CapturePc& home) {
-                            EXPECT_EQ(home.Home("BAITWARD.EXE"), "");
+                            EXPECT_EQ(home.ReadHome("BAITWARD.EXE"), "");
                             EXPECT_TRUE(home.HomeHas("BAITWARD.CHK"));
-                            EXPECT_EQ(home.Home("BAITWARD.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("BAITWARD.CHK"), "");
                           }},
         // A capture that wrote nothing is not made up: no capture file is left.
         MissingSourceCase{"BootSectorNeverCaptured", "BS", 1,
-                          [](const CapturePc& home) { home.RemoveSector("2"); },
+                          [](const CapturePc& home) { home.RemoveBootSector("2"); },
                           [](const CapturePc& home) {
                             EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
                             EXPECT_TRUE(home.HomeHas("CBOOT.CHK"));
-                            EXPECT_EQ(home.Home("CBOOT.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
                           }},
         // What an earlier capture left is removed before the capture, so it
         // never becomes the fingerprint of a drive that cannot be read now.
         MissingSourceCase{"BootSectorEarlierCaptureNotCopied", "BS", 1,
                           [](const CapturePc& home) {
-                            home.RemoveSector("2");
+                            home.RemoveBootSector("2");
                             home.WriteHome("CBOOT.SEC", Pattern(600, 53));
                           },
                           [](const CapturePc& home) {
                             EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
-                            EXPECT_EQ(home.Home("CBOOT.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
                           }},
         MissingSourceCase{
             "BootSectorOldFingerprintKept", "BS", 1,
             [](const CapturePc& home) {
-              home.RemoveSector("2");
+              home.RemoveBootSector("2");
               home.WriteHome("CBOOT.CHK", Pattern(512, 52));
             },
-            [](const CapturePc& home) { EXPECT_EQ(home.Home("CBOOT.CHK"), Pattern(512, 52)); }},
+            [](const CapturePc& home) { EXPECT_EQ(home.ReadHome("CBOOT.CHK"), Pattern(512, 52)); }},
         MissingSourceCase{"PartitionNeverCaptured", "PT", 0,
                           [](const CapturePc& home) { home.RemovePartition(); },
                           [](const CapturePc& home) {
                             EXPECT_FALSE(home.HomeHas("PART.SEC"));
                             EXPECT_TRUE(home.HomeHas("PART.CHK"));
-                            EXPECT_EQ(home.Home("PART.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("PART.CHK"), "");
                           }},
         MissingSourceCase{"PartitionEarlierCaptureNotCopied", "PT", 0,
                           [](const CapturePc& home) {
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           [](const CapturePc& home) {
                             EXPECT_FALSE(home.HomeHas("PART.SEC"));
-                            EXPECT_EQ(home.Home("PART.CHK"), "");
+                            EXPECT_EQ(home.ReadHome("PART.CHK"), "");
                           }},
         MissingSourceCase{"BaitFile", "ALL", 0,
                           [](const CapturePc& home) {
@@ -240,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                             home.WriteHome("FILECHK2.CHK", std::string(160, 'Z'));
                           },
                           [](const CapturePc& home) {
-                            EXPECT_EQ(home.Home("BAIT3.COM"), "");
+                            EXPECT_EQ(home.ReadHome("BAIT3.COM"), "");
                             for (std::string_view file : {"FILECHK1.CHK", "FILECHK2.CHK"}) {
                               SCOPED_TRACE(file);
-                              const std::string slots = home.Home(file);
+                              const std::string slots = home.ReadHome(file);
                               const std::string fresh = home.Fresh(file);  // no slot 3
                               EXPECT_EQ(slots, fresh.substr(0, 64) + std::string(32, 'Z') +
                                                    fresh.substr(64));
@@ -262,17 +262,17 @@ TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
   home.WriteHome("CBOOT.SEC", Pattern(600, 54));
   home.WriteHome("PART.SEC", Pattern(1100, 55));
   for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
-    home.Pc().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
+    home.folder().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
   }
   auto& pc = home.Start({}, "C:\\START");
 
   BuildFingerprints(pc, "ALL");
 
-  EXPECT_EQ(home.Home("CBOOT.CHK"), "");
-  EXPECT_EQ(home.Home("PART.CHK"), "");
+  EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
+  EXPECT_EQ(home.ReadHome("PART.CHK"), "");
   for (std::string_view fingerprint :
        {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
-    EXPECT_EQ(home.Home(fingerprint), home.Fresh(fingerprint)) << fingerprint;
+    EXPECT_EQ(home.ReadHome(fingerprint), home.Fresh(fingerprint)) << fingerprint;
   }
   // The debugger, run in the start directory, found no script there.
   EXPECT_EQ(home.ScriptsSeen(), "");
@@ -302,15 +302,15 @@ TEST(BuildFingerprints, ShortBaitFilesWriteOnlyTheirOwnBytes) {
 
   BuildFingerprints(pc, "ALL");
 
-  const std::string bait1 = home.Home("BAIT1.COM");
-  const std::string bait3 = home.Home("BAIT3.COM");
-  EXPECT_EQ(home.Home("FILECHK1.CHK"), bait1.substr(0, 32) + ten + std::string(22, 'Z') +
-                                           bait3.substr(0, 32) + one + std::string(31, 'Z') +
-                                           thirtyOne + "Z");
-  EXPECT_EQ(home.Home("FILECHK2.CHK"), bait1.substr(bait1.size() - 32) + ten +
-                                           std::string(22, 'Z') + bait3.substr(bait3.size() - 32) +
-                                           one + std::string(31, 'Z') + thirtyOne +
-                                           std::string(41, 'Z'));
+  const std::string bait1 = home.ReadHome("BAIT1.COM");
+  const std::string bait3 = home.ReadHome("BAIT3.COM");
+  EXPECT_EQ(home.ReadHome("FILECHK1.CHK"), bait1.substr(0, 32) + ten + std::string(22, 'Z') +
+                                               bait3.substr(0, 32) + one + std::string(31, 'Z') +
+                                               thirtyOne + "Z");
+  EXPECT_EQ(home.ReadHome("FILECHK2.CHK"),
+            bait1.substr(bait1.size() - 32) + ten + std::string(22, 'Z') +
+                bait3.substr(bait3.size() - 32) + one + std::string(31, 'Z') + thirtyOne +
+                std::string(41, 'Z'));
 }
 
 TEST(BuildFingerprints, SlotFilesOfAFreshBuildEndWithTheLastBaitsBytes) {
@@ -318,8 +318,8 @@ TEST(BuildFingerprints, SlotFilesOfAFreshBuildEndWithTheLastBaitsBytes) {
   home.WriteHome("BAIT5.COM", Pattern(20, 92));
   auto& pc = home.Start();
   BuildFingerprints(pc, "ALL");
-  EXPECT_EQ(home.Home("FILECHK1.CHK").size(), 128u + 20u);
-  EXPECT_EQ(home.Home("FILECHK2.CHK").size(), 128u + 20u);
+  EXPECT_EQ(home.ReadHome("FILECHK1.CHK").size(), 128u + 20u);
+  EXPECT_EQ(home.ReadHome("FILECHK2.CHK").size(), 128u + 20u);
 }
 
 TEST(BuildFingerprints, EntriesNamingOneFileGetIdenticalSlots) {
@@ -329,7 +329,7 @@ TEST(BuildFingerprints, EntriesNamingOneFileGetIdenticalSlots) {
   BuildFingerprints(pc, "ALL");
   for (std::string_view file : {"FILECHK1.CHK", "FILECHK2.CHK"}) {
     SCOPED_TRACE(file);
-    const std::string slots = home.Home(file);
+    const std::string slots = home.ReadHome(file);
     ASSERT_EQ(slots.size(), 160u);
     EXPECT_EQ(slots.substr(96, 32), slots.substr(0, 32));
     EXPECT_NE(slots.substr(96, 32), slots.substr(64, 32));
@@ -349,7 +349,7 @@ TEST(BuildFingerprintsDeathTest, BaitFileOf32768BytesEndsTheRunAfterTheEarlierSt
 
   for (std::string_view written : {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"}) {
     SCOPED_TRACE(written);
-    EXPECT_EQ(home.Home(written), home.Fresh(written));
+    EXPECT_EQ(home.ReadHome(written), home.Fresh(written));
   }
   EXPECT_FALSE(home.HomeHas("FILECHK1.CHK"));
   EXPECT_FALSE(home.HomeHas("FILECHK2.CHK"));
@@ -359,11 +359,11 @@ TEST(BuildFingerprintsDeathTest, ReadOnlyFingerprintEndsTheRunWithAccessError) {
   GTEST_FLAG_SET(death_test_style, "fast");
   CapturePc home(0);
   home.WriteHome("PART.CHK", "old table");
-  home.MakeReadOnly("PART.CHK");
+  home.MakeHomeFileReadOnly("PART.CHK");
   auto& pc = home.Start();
 
   EXPECT_EXIT(BuildFingerprints(pc, "PT"), testing::ExitedWithCode(255), "Path/File access error");
-  EXPECT_EQ(home.Home("PART.CHK"), "old table");
+  EXPECT_EQ(home.ReadHome("PART.CHK"), "old table");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/settings_file.h"
+#include "support/core_globals.h"
 
 namespace fingerprints {
 namespace {
@@ -38,7 +39,7 @@ TEST(HomePath, JoinsHomeDirAndNameWithOneBackslash) {
   EXPECT_EQ(HomePath("PART.CHK"), "C:\\GUARD\\PART.CHK");
   host::settings.homeDir = "D:";
   EXPECT_EQ(HomePath("FILECHK1.CHK"), "D:\\FILECHK1.CHK");
-  host::settings = host::Settings{};
+  testsupport::ResetCoreGlobals();
 }
 
 // Slot k holds the 32 bytes from offset 32 * (k - 1) of the first 160.

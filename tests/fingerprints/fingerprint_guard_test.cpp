@@ -9,8 +9,8 @@
 
 #include "capture_pc.h"
 #include "console/console.h"
-#include "driver/version_text.h"
 #include "host/settings_file.h"
+#include "support/core_globals.h"
 #include "support/fake_services.h"
 
 namespace fingerprints {
@@ -80,10 +80,7 @@ void ExpectScreen(const ScreenShot& actual, const ScreenShot& expected) {
 
 class GuardTest : public testing::Test {
  protected:
-  void SetUp() override {
-    driver::versionText = driver::kVersionText;
-    console::state = console::ConsoleState{};
-  }
+  void SetUp() override { testsupport::ResetCoreGlobals(); }
 };
 
 using ShowMissingWarningTest = GuardTest;
@@ -144,8 +141,8 @@ TEST_F(GuardTest, KeyPressedDuringAPauseAnswersTheNextWarning) {
   EXPECT_FALSE(pc.Waits()[1].endedByKey);
   EXPECT_EQ(pc.Waits()[1].waitedTicks, 36u);
   EXPECT_EQ(pc.KeysWaiting(), 0u);
-  EXPECT_EQ(home.Home("PART.CHK"), home.Fresh("PART.CHK"));
-  EXPECT_EQ(home.Home("COMMAND.CHK"), home.Fresh("COMMAND.CHK"));
+  EXPECT_EQ(home.ReadHome("PART.CHK"), home.Fresh("PART.CHK"));
+  EXPECT_EQ(home.ReadHome("COMMAND.CHK"), home.Fresh("COMMAND.CHK"));
   EXPECT_EQ(pc.RowText(17).substr(25, 27), kCommand);
 }
 
@@ -238,11 +235,11 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
     const bool missing =
         std::find(c.missing.begin(), c.missing.end(), fingerprint) != c.missing.end();
     if (rebuilt) {
-      EXPECT_EQ(home.Home(fingerprint), home.Fresh(fingerprint));
+      EXPECT_EQ(home.ReadHome(fingerprint), home.Fresh(fingerprint));
     } else if (missing) {
       EXPECT_FALSE(home.HomeHas(fingerprint));
     } else {
-      EXPECT_EQ(home.Home(fingerprint), kStale);
+      EXPECT_EQ(home.ReadHome(fingerprint), kStale);
     }
   }
   EXPECT_EQ(host::settings.topDrive, c.topDrive);
@@ -317,7 +314,7 @@ TEST_F(GuardTest, InputEndingAtTheSecondWarningEndsTheRunWithTheBootSectorsMade)
 
   for (std::string_view made : {"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}) {
     SCOPED_TRACE(made);
-    EXPECT_EQ(home.Home(made), home.Fresh(made));
+    EXPECT_EQ(home.ReadHome(made), home.Fresh(made));
   }
   for (std::string_view notYet : kOthers) {
     if (notYet != "PART.CHK") {

@@ -58,7 +58,7 @@ TEST(CaptureBootSector, RunsTheDebuggerOnTheScriptAndDeletesIt) {
     EXPECT_EQ(pc.commands[0].line, "DEBUG <GETBOOT.SCR >NUL");
     EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
     const std::string capture = std::string(c.baseName) + ".SEC";
-    EXPECT_EQ(home.Home(capture), CapturePc::SectorBytes(c.driveDigit));
+    EXPECT_EQ(home.ReadHome(capture), CapturePc::SectorBytes(c.driveDigit));
   }
 }
 
@@ -72,7 +72,7 @@ TEST(CaptureBootSector, ReplacesAScriptLeftBehindInsteadOfAppending) {
   const std::string script = kScripts[3].bytes;
   EXPECT_EQ(home.ScriptsSeen(), script + script);
   EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
-  EXPECT_EQ(home.Home("CBOOT.SEC"), CapturePc::SectorBytes("2"));
+  EXPECT_EQ(home.ReadHome("CBOOT.SEC"), CapturePc::SectorBytes("2"));
 }
 
 TEST(CapturePartitionTable, RunsTheToolFromTheHomeDirectory) {
@@ -82,7 +82,7 @@ TEST(CapturePartitionTable, RunsTheToolFromTheHomeDirectory) {
 
   ASSERT_EQ(pc.commands.size(), 1u);
   EXPECT_EQ(pc.commands[0].line, "C:\\GUARD\\GETPART.EXE >NUL");
-  EXPECT_EQ(home.Home("PART.SEC"), home.Partition());
+  EXPECT_EQ(home.ReadHome("PART.SEC"), home.Partition());
   EXPECT_EQ(home.ScriptsSeen(), "");
 }
 

@@ -1,0 +1,178 @@
+#include "support/guard_pc.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "host/settings_file.h"
+#include "support/core_globals.h"
+
+namespace testsupport {
+namespace {
+
+constexpr std::string_view kPcIni =
+    "[drives]\n"
+    "C = C\n"
+    "[bios]\n"
+    "memory = 640\n"
+    "[environment]\n"
+    "COMSPEC = C:\\TOOLS\\SHELL.COM\n"
+    "PATH = C:\\TOOLS\n";
+
+// The stand-in command processor, run in the host folder of the current
+// directory. The debugger part reads the file name and the drive digit back
+// out of the script, so a script of any other shape captures nothing.
+constexpr std::string_view kShellScript = R"(#!/bin/sh
+root='@ROOT@'
+line=${1#/C }
+printf '%s\n' "$line" >> "$root/commands.log"
+case $line in
+  'DEBUG <GETBOOT.SCR >NUL')
+    name=
+    digit=
+    if [ -f GETBOOT.SCR ]; then
+      cat GETBOOT.SCR >> "$root/scripts.seen"
+      name=$(sed -n '1s/^n \([A-Z]*\.SEC\)\r$/\1/p' GETBOOT.SCR)
+      digit=$(sed -n '2s/^l100 \([0-9]\) 0 1\r$/\1/p' GETBOOT.SCR)
+    fi
+    printf '%s\n' "$name" >> "$root/captures.log"
+    if [ -n "$name" ] && [ -n "$digit" ] && [ -f "$root/sectors/$digit" ]; then
+      cp "$root/sectors/$digit" "$name"
+    fi ;;
+  *'\GETPART.EXE >NUL')
+    if [ -f "$root/partition" ]; then cp "$root/partition" PART.SEC; fi
+    if [ -f "$root/partition.next" ]; then mv "$root/partition.next" "$root/partition"; fi ;;
+  *)
+    if [ -f "$root/other.sh" ]; then . "$root/other.sh"; fi ;;
+esac
+exit 0
+)";
+
+std::string HostName(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  path += '/';
+  path += name;
+  return path;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+GuardPc::GuardPc(std::int16_t topDrive) : folder_(kPcIni) {
+  std::string script(kShellScript);
+  script.replace(script.find("@ROOT@"), 6, folder_.Root());
+  folder_.WriteHostFile("C/TOOLS/SHELL.COM", script);
+  ::chmod(folder_.HostPath("C/TOOLS/SHELL.COM").c_str(), 0755);
+  folder_.WriteHostFile("C/DOS/.keep", "");
+
+  ResetCoreGlobals();
+  host::settings.homeDir = "C:\\GUARD";
+  host::settings.shellDir = "C:\\DOS";
+  host::settings.topDrive = topDrive;
+  host::settings.memoryKb = 640;
+  for (std::size_t entry = 0; entry < host::settings.bait.size(); ++entry) {
+    host::settings.bait[entry].name = "BAIT" + std::to_string(entry + 1) + ".COM";
+  }
+}
+
+std::string GuardPc::ReadHome(std::string_view name) const {
+  return folder_.ReadHostFile(HostName("C/GUARD", name));
+}
+
+void GuardPc::WriteHome(std::string_view name, std::string_view bytes) const {
+  folder_.WriteHostFile(HostName("C/GUARD", name), bytes);
+}
+
+bool GuardPc::HomeHas(std::string_view name) const {
+  return folder_.HostFileExists(HostName("C/GUARD", name));
+}
+
+void GuardPc::RemoveHome(std::string_view name) const {
+  std::filesystem::remove(folder_.HostPath(HostName("C/GUARD", name)));
+}
+
+void GuardPc::MakeHomeFileReadOnly(std::string_view name) const {
+  ::chmod(folder_.HostPath(HostName("C/GUARD", name)).c_str(), 0444);
+}
+
+std::vector<std::string> GuardPc::HomeNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.HostPath("C/GUARD"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string GuardPc::ReadShell(std::string_view name) const {
+  return folder_.ReadHostFile(HostName("C/DOS", name));
+}
+
+void GuardPc::WriteShell(std::string_view name, std::string_view bytes) const {
+  folder_.WriteHostFile(HostName("C/DOS", name), bytes);
+}
+
+void GuardPc::RemoveShell(std::string_view name) const {
+  std::filesystem::remove(folder_.HostPath(HostName("C/DOS", name)));
+}
+
+void GuardPc::SetBootSector(std::string_view driveDigit, std::string_view bytes) const {
+  folder_.WriteHostFile(HostName("sectors", driveDigit), bytes);
+}
+
+void GuardPc::RemoveBootSector(std::string_view driveDigit) const {
+  std::filesystem::remove(folder_.HostPath(HostName("sectors", driveDigit)));
+}
+
+void GuardPc::SetPartition(std::string_view first, std::string_view second) const {
+  folder_.WriteHostFile("partition", first);
+  if (!second.empty()) {
+    folder_.WriteHostFile("partition.next", second);
+  }
+}
+
+std::string GuardPc::Partition() const {
+  return folder_.ReadHostFile("partition");
+}
+
+void GuardPc::RemovePartition() const {
+  std::filesystem::remove(folder_.HostPath("partition"));
+  std::filesystem::remove(folder_.HostPath("partition.next"));
+}
+
+void GuardPc::OnOtherCommand(std::string_view shellLines) const {
+  folder_.WriteHostFile("other.sh", shellLines);
+}
+
+std::vector<std::string> GuardPc::Commands() const {
+  return Lines(folder_.ReadHostFile("commands.log"));
+}
+
+std::vector<std::string> GuardPc::DebugCaptures() const {
+  return Lines(folder_.ReadHostFile("captures.log"));
+}
+
+std::string GuardPc::ScriptsSeen() const {
+  return folder_.ReadHostFile("scripts.seen");
+}
+
+std::string Pattern(std::size_t length, int seed) {
+  std::string bytes(length, '\0');
+  for (std::size_t index = 0; index < length; ++index) {
+    bytes[index] = static_cast<char>(
+        (index * 13 + static_cast<std::size_t>(seed) * 101 + (index >> 8)) & 0xFF);
+  }
+  return bytes;
+}
+
+}  // namespace testsupport
