@@ -10,6 +10,7 @@
 #include "check_pc.h"
 #include "console/console.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 
 namespace checks_test {
 namespace {
@@ -155,9 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AlterationCase{"LengthAlone", 4, Alteration::kInsertMiddle, true},
                     AlterationCase{"SettingsSizeWrong", 2, Alteration::kSettingsSize, true},
                     AlterationCase{"Removed", 5, Alteration::kRemoved, true}),
-    [](const testing::TestParamInfo<AlterationCase>& info) {
-      return std::string(info.param.name);
-    });
+    testsupport::CaseName());
 
 TEST(CheckBaitFiles, ComparesAllFiveBeforeTheAlertAndRingsForEachChange) {
   CheckPc pc;

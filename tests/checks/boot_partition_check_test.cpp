@@ -11,6 +11,7 @@
 
 #include "check_pc.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 
 namespace checks_test {
 namespace {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "!BOOT SECTOR C:              OK \xFB!", kPartitionOk, 2},
                     WalkCase{"DAndPartition", 4, "D", true, 4, 23,
                              "!BOOT SECTOR C:              OK \xFB!", kPartitionError, 3}),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // Each drive's line is written over the one before, so the F: line is on row
 // 5 while E: is being captured.
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"NoPartitionTableAndAnEmptyFingerprint", 512, -1, 512, -1, -1, 0, 0},
         ImageCase{"NoPartitionTableAndNoFingerprint", 512, -1, 512, -1, -1, -1, 0},
         ImageCase{"EmptyPartitionCaptureAndEmptyFingerprint", 512, -1, 512, 0, -1, 0, 0}),
-    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace checks_test

@@ -8,6 +8,7 @@
 
 #include "check_pc.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 
 namespace checks_test {
 namespace {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         ProgramCase{
             "OwnExecutableMissing", {3000, 128, -1}, {-1, 128, -1}, 2, kShellOk, kOwnError, 2}),
-    [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
   CheckPc pc;

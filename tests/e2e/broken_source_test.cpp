@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo_pc.h"
+#include "support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    255, "Illegal function call"},
         BrokenCase{"DriveCodeBelowNone", [](const DemoPc& pc) { SetDriveCode(pc, "-1"); }, nullptr,
                    255, 255, "Illegal function call"}),
-    [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "demo_pc.h"
+#include "support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -133,9 +134,7 @@ TEST_P(ErrorReport, ShowsTheMessageAndEndsWith255) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenSettings, ErrorReport, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ReportCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 TEST(ErrorReportKeyWait, WaitsUntilAKeyIsPressed) {
   DemoPc pc;

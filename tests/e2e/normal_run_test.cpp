@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo_pc.h"
+#include "support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -333,10 +334,7 @@ TEST_P(NormalRun, EndsWithTheStatusAlertAndResultLinesOfTheCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, NormalRun, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<RunCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenarios, NormalRun, testing::ValuesIn(Cases()), testsupport::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "demo_pc.h"
+#include "support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -99,10 +100,7 @@ TEST_P(Sandbox, ALinkLeadingOutOfThePcLeavesTheHostFileAlone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LinkedFiles, Sandbox, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SandboxCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(LinkedFiles, Sandbox, testing::ValuesIn(kCases), testsupport::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -11,6 +11,7 @@
 #include "checks/bait_file_check.h"
 #include "console/console.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 
 namespace checks_test {
 namespace {
@@ -143,9 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ExposeBaitFilesTooLong,
                                          TooLongCase{"FirstBaitAt124", 124, 0},
                                          TooLongCase{"ThirdBaitAt125", 125, 2},
                                          TooLongCase{"HomeDirectoryAt124", 124, -1}),
-                         [](const testing::TestParamInfo<TooLongCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   CheckPc pc;

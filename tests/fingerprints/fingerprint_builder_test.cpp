@@ -10,6 +10,7 @@
 
 #include "capture_pc.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 
 namespace fingerprints {
 namespace {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectorCase{"LowerCase", "bs", 4, {}, 0, {}, 4},
         SelectorCase{"TrailingBlank", "ALL ", 4, {}, 0, {}, 4},
         SelectorCase{"Empty", "", 4, {}, 0, {}, 4}),
-    [](const testing::TestParamInfo<SelectorCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 TEST(BuildFingerprints, RewritesOnlyTheBytesOfTheNewImage) {
   CapturePc home(0);
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                    fresh.substr(64));
                             }
                           }}),
-    [](const testing::TestParamInfo<MissingSourceCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 // Started outside the home directory, every source and fingerprint is taken
 // under its homeDir or shellDir path, never by bare name: the copies of

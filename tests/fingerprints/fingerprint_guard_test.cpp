@@ -10,6 +10,7 @@
 #include "capture_pc.h"
 #include "console/console.h"
 #include "host/settings_file.h"
+#include "support/case_name.h"
 #include "support/core_globals.h"
 #include "support/fake_services.h"
 
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"FirstRunWithNoDrive", 0, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
         GuardCase{"FirstRunAboveF", 7, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
         GuardCase{"FirstRunBelowNone", -2, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers}),
-    [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 // The boot-sector rebuild of a first run is complete before the second
 // warning asks for its key; input that ends there is no answer, and the run

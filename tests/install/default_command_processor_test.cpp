@@ -9,6 +9,7 @@
 
 #include "installed_tree.h"
 #include "platform/posix/pc_config.h"
+#include "support/case_name.h"
 
 namespace installtest {
 namespace {
@@ -66,9 +67,7 @@ TEST_P(DefaultProcessor, IsTheInstalledOneWhenThereElseTheOneBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, DefaultProcessor, testing::ValuesIn(kProcessorCases),
-                         [](const testing::TestParamInfo<ProcessorCase>& info) {
-                           return info.param.name;
-                         });
+                         testsupport::CaseName());
 
 }  // namespace
 }  // namespace installtest

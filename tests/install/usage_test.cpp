@@ -13,6 +13,7 @@
 #include "installed_tree.h"
 #include "platform/posix/run_lock.h"
 #include "platform/program_test_support.h"
+#include "support/case_name.h"
 
 namespace installtest {
 namespace {
@@ -141,9 +142,7 @@ TEST_P(ArgumentRule, OnlyTheWholeListIsAnswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ArgumentRule, testing::ValuesIn(kArgumentCases),
-                         [](const testing::TestParamInfo<ArgumentCase>& info) {
-                           return info.param.name;
-                         });
+                         testsupport::CaseName());
 
 // An answer that cannot be written is an error, as GNU programs have it.
 TEST(AnsweredOptionFailure, UnwritableStandardOutputEndsWithStatus1) {

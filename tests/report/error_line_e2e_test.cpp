@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "demo_runs.h"
+#include "support/case_name.h"
 
 namespace report {
 namespace {
@@ -111,10 +112,7 @@ TEST_P(ErrorLine, NamesTheFileOfTheFailureThatEndedTheRun) {
       << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ErrorLine, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Failures, ErrorLine, testing::ValuesIn(kCases), testsupport::CaseName());
 
 // On the terminal the report is shown on, the line waits until the run has
 // handed the terminal back: it comes below the report, after the key.

@@ -11,6 +11,7 @@
 #include "host/error_report.h"
 #include "platform/posix/error_lines.h"
 #include "platform/posix/posix_services.h"
+#include "support/case_name.h"
 #include "support/temp_pc.h"
 
 namespace {
@@ -109,9 +110,7 @@ TEST_P(FailureMemoryTest, NamesTheFileOfTheLastCallOnlyWhenThatCallFailed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailureMemoryTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<MemoryCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 // The core's report hands its message over: the line comes at the end, after
 // the report on standard output.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace {
 
 using platform::kScreenColumns;
@@ -167,8 +169,6 @@ TEST_P(ScreenTextTest, WritesEachScreenOnceWithItsFinalText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScreenTextTest, testing::ValuesIn(kScreensCases),
-                         [](const testing::TestParamInfo<ScreensCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 }  // namespace

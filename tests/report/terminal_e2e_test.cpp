@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_runs.h"
+#include "support/case_name.h"
 
 namespace report {
 namespace {
@@ -81,9 +82,7 @@ TEST_P(SmallTerminal, GetsANoticeAndRunsEveryCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal, testing::ValuesIn(kSmallCases),
-                         [](const testing::TestParamInfo<SmallCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 }  // namespace
 }  // namespace report
