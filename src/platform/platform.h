@@ -174,19 +174,6 @@ class Services {
 
   // The conventional memory size in KB (interrupt 12h).
   virtual std::uint16_t ConventionalMemoryKb() = 0;
-
-  // Disks, for the capture tools; the checker itself never reads a sector.
-
-  // Reads count 512-byte logical sectors of a drive (0 = A:) from sector
-  // first into buffer (interrupt 25h; interrupt 21h AX=7305h for a FAT32
-  // drive, which interrupt 25h refuses).
-  virtual DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                                      char* buffer) = 0;
-  // Reads count sectors of a BIOS disk (80h = first hard disk) from absolute
-  // sector first, 0 being the master boot record (interrupt 13h: AH=42h where
-  // the BIOS has the extensions, else AH=02h up to cylinder 1023).
-  virtual DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                   char* buffer) = 0;
 };
 
 }  // namespace platform

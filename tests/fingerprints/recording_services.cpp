@@ -146,13 +146,5 @@ void RecordingServices::WaitTicks(std::uint32_t ticks) {
 std::uint16_t RecordingServices::ConventionalMemoryKb() {
   return inner_->ConventionalMemoryKb();
 }
-platform::DosError RecordingServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                                         std::uint16_t count, char* buffer) {
-  return inner_->ReadLogicalSectors(drive, first, count, buffer);
-}
-platform::DosError RecordingServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
-                                                      std::uint16_t count, char* buffer) {
-  return inner_->ReadDiskSectors(disk, first, count, buffer);
-}
 
 }  // namespace fingerprints_test

@@ -89,10 +89,6 @@ class RecordingServices : public platform::Services {
   platform::KeyCode WaitKey() override;
   void WaitTicks(std::uint32_t ticks) override;
   std::uint16_t ConventionalMemoryKb() override;
-  platform::DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                        std::uint16_t count, char* buffer) override;
-  platform::DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                     char* buffer) override;
 
  private:
   std::unique_ptr<platform::Services> inner_;

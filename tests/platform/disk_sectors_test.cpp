@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "support/temp_pc.h"
 
@@ -25,25 +26,27 @@ class DiskSectorsTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_.WriteHostFile("hd0.disk", FourSectorImage());
-    pc_ = folder_.Start();
+    platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(folder_.Root());
+    ASSERT_EQ(read.error, "");
+    sectors_.emplace(std::move(read.config));
   }
 
   testsupport::TempPc folder_{
       "[drives]\nC = C\nD = D\nE = E\n"
       "[sectors]\nC = hd0.disk@1\nE = missing.disk\n"
       "[disks]\n80 = hd0.disk\n"};
-  std::unique_ptr<platform::Services> pc_;
+  std::optional<platform::posix::PosixSectorReads> sectors_;
 };
 
 TEST_F(DiskSectorsTest, LogicalSectorsStartAtTheDrivesFirstSector) {
   std::string buffer(1024, '\0');
-  ASSERT_EQ(pc_->ReadLogicalSectors(2, 1, 2, buffer.data()), 0);
+  ASSERT_EQ(sectors_->ReadLogicalSectors(2, 1, 2, buffer.data()), 0);
   EXPECT_EQ(buffer, std::string(512, '2') + std::string(512, '3'));
 }
 
 TEST_F(DiskSectorsTest, DiskSectorsCountFromTheMasterBootRecord) {
   std::string buffer(512, '\0');
-  ASSERT_EQ(pc_->ReadDiskSectors(0x80, 0, 1, buffer.data()), 0);
+  ASSERT_EQ(sectors_->ReadDiskSectors(0x80, 0, 1, buffer.data()), 0);
   EXPECT_EQ(buffer, std::string(512, '0'));
 }
 
@@ -55,12 +58,12 @@ TEST_F(DiskSectorsTest, RefusalsSayWhy) {
     platform::DosError expected;
   };
   const Case cases[] = {
-      {"past the end", pc_->ReadLogicalSectors(2, 2, 2, buffer.data()), 27},
-      {"far past the end", pc_->ReadDiskSectors(0x80, 100, 1, buffer.data()), 27},
-      {"drive without sectors", pc_->ReadLogicalSectors(3, 0, 1, buffer.data()), 21},
-      {"missing image", pc_->ReadLogicalSectors(4, 0, 1, buffer.data()), 21},
-      {"drive the PC lacks", pc_->ReadLogicalSectors(5, 0, 1, buffer.data()), 15},
-      {"disk the PC lacks", pc_->ReadDiskSectors(0x81, 0, 1, buffer.data()), 21},
+      {"past the end", sectors_->ReadLogicalSectors(2, 2, 2, buffer.data()), 27},
+      {"far past the end", sectors_->ReadDiskSectors(0x80, 100, 1, buffer.data()), 27},
+      {"drive without sectors", sectors_->ReadLogicalSectors(3, 0, 1, buffer.data()), 21},
+      {"missing image", sectors_->ReadLogicalSectors(4, 0, 1, buffer.data()), 21},
+      {"drive the PC lacks", sectors_->ReadLogicalSectors(5, 0, 1, buffer.data()), 15},
+      {"disk the PC lacks", sectors_->ReadDiskSectors(0x81, 0, 1, buffer.data()), 21},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

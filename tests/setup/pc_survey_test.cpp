@@ -12,10 +12,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fingerprints/fingerprint_files.h"
 #include "host/settings_file.h"
+#include "platform/posix/disk_sectors.h"
+#include "platform/posix/pc_config.h"
 #include "support/faulty_services.h"
 #include "support/temp_pc.h"
 
@@ -76,6 +79,14 @@ std::string PcIniWithSectors(const DriveCase& c) {
   return ini;
 }
 
+// What the PC.INI of pc describes, from which BWSETUP's start-up makes its
+// sector reads.
+platform::posix::PcConfig PcConfigOf(const testsupport::TempPc& pc) {
+  platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(pc.Root());
+  EXPECT_EQ(read.error, "");
+  return std::move(read.config);
+}
+
 class ReadableTopDriveTest : public testing::TestWithParam<DriveCase> {};
 
 TEST_P(ReadableTopDriveTest, CountsUpFromCToTheFirstUnreadableDrive) {
@@ -86,8 +97,8 @@ TEST_P(ReadableTopDriveTest, CountsUpFromCToTheFirstUnreadableDrive) {
       pc.WriteHostFile(std::string(1, drive) + ".vol", contents);
     }
   }
-  const std::unique_ptr<platform::Services> services = pc.Start();
-  EXPECT_EQ(ReadableTopDrive(*services), c.topDrive);
+  platform::posix::PosixSectorReads sectors(PcConfigOf(pc));
+  EXPECT_EQ(ReadableTopDrive(sectors), c.topDrive);
 }
 
 const std::string kVolume = Sectors(1024);
@@ -132,7 +143,8 @@ class SurveyPcTest : public testing::Test {
 
 TEST_F(SurveyPcTest, ReadsThisPcsValues) {
   const std::unique_ptr<platform::Services> services = pc_.Start();
-  const host::Settings settings = SurveyPc(*services, "C:\\GUARD");
+  platform::posix::PosixSectorReads sectors(PcConfigOf(pc_));
+  const host::Settings settings = SurveyPc(*services, sectors, "C:\\GUARD");
   EXPECT_EQ(settings.homeDir, "C:\\GUARD");
   EXPECT_EQ(settings.shellDir, "C:\\DOS");
   EXPECT_EQ(settings.topDrive, 1);
@@ -173,7 +185,8 @@ TEST_P(SurveyPcFailure, NamesWhatIsWrongAndEndsWithTheErrorReport) {
   const std::set<std::string> before = FilesUnder(pc_.HostPath("C"));
   const std::unique_ptr<platform::Services> inner = pc_.Start();
   testsupport::FaultyServices services(*inner);
-  EXPECT_EXIT(SurveyPc(services, "C:\\GUARD"), testing::ExitedWithCode(255), c.output);
+  platform::posix::PosixSectorReads sectors(PcConfigOf(pc_));
+  EXPECT_EXIT(SurveyPc(services, sectors, "C:\\GUARD"), testing::ExitedWithCode(255), c.output);
   // Nothing is made: a missing bait program is not left behind empty.
   EXPECT_EQ(FilesUnder(pc_.HostPath("C")), before);
 }

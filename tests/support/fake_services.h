@@ -2,8 +2,8 @@
 
 // A scripted PC for console and driver tests: 80x25 cells in memory, a
 // keyboard fed by the test, a tick clock that only WaitTicks moves, recorded
-// standard output and scripted standard input. Files, programs and disks go
-// to an optional inner Services, or answer "file not found" without one.
+// standard output and scripted standard input. Files and programs go to an
+// optional inner Services, or answer "file not found" without one.
 
 #include <algorithm>
 #include <array>
@@ -212,16 +212,6 @@ class FakeServices : public platform::Services {
   }
 
   std::uint16_t ConventionalMemoryKb() override { return memoryKb; }
-
-  platform::DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                        std::uint16_t count, char* buffer) override {
-    return inner_ ? inner_->ReadLogicalSectors(drive, first, count, buffer)
-                  : platform::kDriveNotReady;
-  }
-  platform::DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                     char* buffer) override {
-    return inner_ ? inner_->ReadDiskSectors(disk, first, count, buffer) : platform::kDriveNotReady;
-  }
 
  private:
   static constexpr std::uint32_t kGiveUpTicks = 18u * 60u * 60u * 10u;

@@ -203,14 +203,6 @@ class FaultyServices : public platform::Services {
   platform::KeyCode WaitKey() override { return inner_.WaitKey(); }
   void WaitTicks(std::uint32_t ticks) override { inner_.WaitTicks(ticks); }
   std::uint16_t ConventionalMemoryKb() override { return inner_.ConventionalMemoryKb(); }
-  platform::DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                        std::uint16_t count, char* buffer) override {
-    return inner_.ReadLogicalSectors(drive, first, count, buffer);
-  }
-  platform::DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                     char* buffer) override {
-    return inner_.ReadDiskSectors(disk, first, count, buffer);
-  }
 
  private:
   struct Fault {

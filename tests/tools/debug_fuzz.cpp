@@ -9,6 +9,7 @@
 
 #include "debug/debug_session.h"
 #include "debug/line_reader.h"
+#include "platform/sector_reads.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool DosWouldTake(std::string_view name) {
   return !name.empty();
 }
 
-// A PC whose drive C: has sectors and whose files are written nowhere.
+// A PC whose files are written nowhere.
 class ScriptPc : public testsupport::FakeServices {
  public:
   ScriptPc() { standardInputIsConsole = false; }
@@ -58,6 +59,11 @@ class ScriptPc : public testsupport::FakeServices {
     return {count, platform::kNoError};
   }
   platform::DosError Close(platform::Handle) override { return platform::kNoError; }
+};
+
+// Sectors of drive C: alone.
+class DriveCSectors : public platform::SectorReads {
+ public:
   platform::DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                         std::uint16_t count, char* buffer) override {
     if (drive != 2) {
@@ -68,6 +74,9 @@ class ScriptPc : public testsupport::FakeServices {
     }
     return platform::kNoError;
   }
+  platform::DosError ReadDiskSectors(std::uint8_t, std::uint32_t, std::uint16_t, char*) override {
+    return platform::kDriveNotReady;
+  }
 };
 
 }  // namespace
@@ -75,7 +84,8 @@ class ScriptPc : public testsupport::FakeServices {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ScriptPc pc;
   pc.SetStandardInput(std::string(reinterpret_cast<const char*>(data), size));
-  debug::DebugSession session(pc);
+  DriveCSectors sectors;
+  debug::DebugSession session(pc, sectors);
   session.Run();
 
   Require(pc.bytesTaken <= debug::kMaximumInputLength + 1);

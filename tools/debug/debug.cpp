@@ -4,8 +4,8 @@
 #include "debug/debug_session.h"
 #include "platform/program_main.h"
 
-int ProgramMain(platform::Services& pc) {
-  debug::DebugSession session(pc);
+int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
+  debug::DebugSession session(pc, sectors);
   session.Run();
   return 0;
 }

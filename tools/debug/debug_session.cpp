@@ -26,8 +26,8 @@ std::string Hex4(std::uint16_t value) {
 
 }  // namespace
 
-DebugSession::DebugSession(platform::Services& pc)
-    : pc_(pc), reader_(pc), console_(pc.StandardInputIsConsole()) {}
+DebugSession::DebugSession(platform::Services& pc, platform::SectorReads& sectors)
+    : pc_(pc), sectors_(sectors), reader_(pc), console_(pc.StandardInputIsConsole()) {}
 
 void DebugSession::Run() {
   while (true) {
@@ -125,8 +125,8 @@ void DebugSession::Load(CommandParser& parser) {
   // Read aside first, so that a failed read leaves the work area untouched.
   std::vector<char> sectors(*count * kSectorSize, 0);
   const platform::DosError error =
-      pc_.ReadLogicalSectors(static_cast<std::uint8_t>(*drive), *first,
-                             static_cast<std::uint16_t>(*count), sectors.data());
+      sectors_.ReadLogicalSectors(static_cast<std::uint8_t>(*drive), *first,
+                                  static_cast<std::uint16_t>(*count), sectors.data());
   if (error != platform::kNoError) {
     std::string message = "Disk error reading drive ";
     message += static_cast<char>('A' + *drive);

@@ -11,12 +11,14 @@
 #include "debug/command_parser.h"
 #include "debug/line_reader.h"
 #include "platform/platform.h"
+#include "platform/sector_reads.h"
 
 namespace debug {
 
 class DebugSession {
  public:
-  explicit DebugSession(platform::Services& pc);
+  // Loads sectors through sectors, and does everything else through pc.
+  DebugSession(platform::Services& pc, platform::SectorReads& sectors);
 
   // Runs commands until q or the end of standard input.
   void Run();
@@ -38,6 +40,7 @@ class DebugSession {
   void WriteLine(std::string_view text);
 
   platform::Services& pc_;
+  platform::SectorReads& sectors_;
   LineReader reader_;
   bool console_;
   std::vector<char> workArea_;

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/program_main.h"
+#include "platform/sector_reads.h"
 
 namespace getpart {
 namespace {
@@ -31,9 +32,9 @@ bool HasBootSignature(const std::array<char, kSectorSize>& sector) {
          static_cast<std::uint8_t>(sector[511]) == 0xAA;
 }
 
-int WritePartitionTable(platform::Services& pc) {
+int WritePartitionTable(platform::Services& pc, platform::SectorReads& sectors) {
   std::array<char, kSectorSize> sector{};
-  const platform::DosError readError = pc.ReadDiskSectors(kFirstHardDisk, 0, 1, sector.data());
+  const platform::DosError readError = sectors.ReadDiskSectors(kFirstHardDisk, 0, 1, sector.data());
   if (readError != platform::kNoError) {
     WriteLine(pc, "GETPART: hard disk 80h is missing or cannot be read; PART.SEC not written");
     return kNoDisk;
@@ -66,6 +67,6 @@ int WritePartitionTable(platform::Services& pc) {
 }  // namespace
 }  // namespace getpart
 
-int ProgramMain(platform::Services& pc) {
-  return getpart::WritePartitionTable(pc);
+int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
+  return getpart::WritePartitionTable(pc, sectors);
 }

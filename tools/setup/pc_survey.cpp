@@ -80,7 +80,7 @@ std::optional<std::string> ShellDirectory(std::string_view comspec) {
   return std::string(comspec.substr(0, separator));
 }
 
-std::int16_t ReadableTopDrive(platform::Services& pc) {
+std::int16_t ReadableTopDrive(platform::SectorReads& sectors) {
   std::array<char, kSectorBytes> sector{};
   std::int16_t topDrive = 0;
   // The walk stops at the first drive that cannot be read: the checker
@@ -88,7 +88,7 @@ std::int16_t ReadableTopDrive(platform::Services& pc) {
   // would be reported as changed on every run.
   while (topDrive < kHighestDriveCode) {
     const auto drive = static_cast<std::uint8_t>(kDriveC + topDrive);
-    if (pc.ReadLogicalSectors(drive, 0, 1, sector.data()) != platform::kNoError) {
+    if (sectors.ReadLogicalSectors(drive, 0, 1, sector.data()) != platform::kNoError) {
       break;
     }
     ++topDrive;
@@ -96,11 +96,12 @@ std::int16_t ReadableTopDrive(platform::Services& pc) {
   return topDrive;
 }
 
-host::Settings SurveyPc(platform::Services& pc, std::string_view homeDir) {
+host::Settings SurveyPc(platform::Services& pc, platform::SectorReads& sectors,
+                        std::string_view homeDir) {
   host::Settings settings;
   settings.homeDir = homeDir;
   settings.shellDir = ShellDirectoryOfPc(pc);
-  settings.topDrive = ReadableTopDrive(pc);
+  settings.topDrive = ReadableTopDrive(sectors);
   settings.memoryKb = static_cast<std::int16_t>(pc.ConventionalMemoryKb());
   for (std::size_t index = 0; index < settings.bait.size(); ++index) {
     host::BaitEntry& bait = settings.bait[index];

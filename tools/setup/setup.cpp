@@ -37,7 +37,7 @@ int ShowUsage(platform::Services& pc, int status) {
   return status;
 }
 
-int Run(platform::Services& pc) {
+int Run(platform::Services& pc, platform::SectorReads& sectors) {
   const SetupArguments arguments = ParseSetupArguments(pc.CommandTail());
   if (arguments.request == Request::kUsage) {
     return ShowUsage(pc, kWritten);
@@ -51,7 +51,7 @@ int Run(platform::Services& pc) {
     WriteLine(pc, "BWSETUP " + arguments.homeDir + " /Y writes it again.");
     return kExists;
   }
-  const std::vector<std::string> lines = SettingsLines(SurveyPc(pc, arguments.homeDir));
+  const std::vector<std::string> lines = SettingsLines(SurveyPc(pc, sectors, arguments.homeDir));
   WriteSettingsFile(pc, path, lines);
   WriteLine(pc, "BWSETUP wrote " + path + " for this PC:");
   for (const std::string& line : lines) {
@@ -63,6 +63,6 @@ int Run(platform::Services& pc) {
 }  // namespace
 }  // namespace setup
 
-int ProgramMain(platform::Services& pc) {
-  return setup::Run(pc);
+int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
+  return setup::Run(pc, sectors);
 }

@@ -2,12 +2,13 @@
 // or interrupt 21h AX=7305h where interrupt 25h refuses, as it does for
 // FAT32), a BIOS disk through interrupt 13h.
 
+#include "platform/dos/dos_disks.h"
+
 #include <cstddef>
 
 #include "platform/dos/bios_disk.h"
 #include "platform/dos/disk_letters.h"
 #include "platform/dos/disk_read_check.h"
-#include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 
 // The stack pointer around interrupt 25h, which leaves the flags on the stack
@@ -116,11 +117,8 @@ DosError ReadThroughPartition(std::uint8_t drive, std::uint32_t first, std::uint
 
 }  // namespace
 
-// Weak, as ReadDiskSectors: the checker, which reads no sector, links
-// checker_disks.cpp in their place.
-__attribute__((weak)) DosError DosServices::ReadLogicalSectors(std::uint8_t drive,
-                                                               std::uint32_t first,
-                                                               std::uint16_t count, char* buffer) {
+DosError DosSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                            std::uint16_t count, char* buffer) {
   const std::size_t bytes = static_cast<std::size_t>(count) * kSectorBytes;
   const DosResult<ReadOutcome> absolute = ReadConfirmed(
       buffer, bytes, [&] { return ReadThroughInterrupt25(drive, first, count, buffer); });
@@ -140,8 +138,8 @@ __attribute__((weak)) DosError DosServices::ReadLogicalSectors(std::uint8_t driv
   return ReadThroughPartition(drive, first, count, buffer);
 }
 
-__attribute__((weak)) DosError DosServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
-                                                            std::uint16_t count, char* buffer) {
+DosError DosSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                         std::uint16_t count, char* buffer) {
   return ReadBiosDisk(disk, first, count, buffer);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dos/dos_runtime.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
+#include "platform/dos/program_entry.h"
 #include "platform/program_main.h"
 
 extern "C" char __heap_start[];
@@ -30,6 +31,6 @@ extern "C" [[noreturn]] void DosStart() {
 
   DosServices services;
   SetRuntimeServices(services);
-  const int status = ProgramMain(services);
+  const int status = EnterProgram(services);
   services.Exit(static_cast<std::uint8_t>(status));
 }

@@ -2,9 +2,8 @@
 
 // The platform services on real DOS: interrupt 21h for files, programs and
 // the process, video memory at B800:0000 and interrupt 10h for the screen,
-// interrupt 16h for the keyboard, the BIOS data area for the timer tick,
-// interrupt 12h for memory size, and interrupts 25h, 21h (AX=7305h) and 13h
-// for sectors.
+// interrupt 16h for the keyboard, the BIOS data area for the timer tick and
+// interrupt 12h for memory size. The sector reads are apart, in dos_disks.h.
 
 #include <cstdint>
 #include <optional>
@@ -54,11 +53,6 @@ class DosServices final : public Services {
   KeyCode WaitKey() override;
   void WaitTicks(std::uint32_t ticks) override;
   std::uint16_t ConventionalMemoryKb() override;
-
-  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) override;
-  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                           char* buffer) override;
 
  private:
   // The find-first/find-next record DOS keeps between the two calls.

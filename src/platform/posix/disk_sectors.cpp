@@ -90,6 +90,25 @@ DosError ReadSectors(const std::optional<SectorSource>& source, std::uint32_t fi
   return error;
 }
 
+DosError PosixSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                              std::uint16_t count, char* buffer) {
+  if (drive >= kDriveCount || !config_.driveFolders[drive]) {
+    return kInvalidDrive;
+  }
+  return ReadSectors(config_.driveSectors[drive], first, count, buffer);
+}
+
+DosError PosixSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                           std::uint16_t count, char* buffer) {
+  std::optional<SectorSource> source;
+  for (const auto& [number, diskSource] : config_.disks) {
+    if (number == disk) {
+      source = diskSource;
+    }
+  }
+  return ReadSectors(source, first, count, buffer);
+}
+
 std::string SectorSourceProblem(const PcConfig& config) {
   for (int drive = 0; drive < kDriveCount; ++drive) {
     if (const std::optional<SectorSource>& source = config.driveSectors[drive]) {

@@ -5,11 +5,29 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/pc_config.h"
+#include "platform/sector_reads.h"
 
 namespace platform::posix {
+
+// The sector reads of a PC: a drive's logical sectors from its [sectors]
+// source, a BIOS disk's from its [disks] source.
+class PosixSectorReads final : public SectorReads {
+ public:
+  explicit PosixSectorReads(PcConfig config) : config_(std::move(config)) {}
+
+  // kInvalidDrive for a drive the PC lacks.
+  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
+                              char* buffer) override;
+  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
+                           char* buffer) override;
+
+ private:
+  PcConfig config_;
+};
 
 // Reads count 512-byte sectors from sector first of a source: kDriveNotReady
 // without a source or when it cannot be opened, kSectorNotFound when it ends

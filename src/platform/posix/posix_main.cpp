@@ -15,7 +15,6 @@
 #include "platform/posix/posix_services.h"
 #include "platform/posix/program_start.h"
 #include "platform/posix/signal_ends.h"
-#include "platform/program_main.h"
 
 namespace {
 
@@ -157,5 +156,5 @@ int main(int argc, char** argv) {
   state.terminal = TerminalUse::kControllingTerminal;
 
   PosixServices services(std::move(state));
-  return ProgramMain(services);
+  return EnterProgram(services);
 }

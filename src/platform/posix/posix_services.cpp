@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/posix/cp437.h"
-#include "platform/posix/disk_sectors.h"
 #include "platform/posix/program_runner.h"
 
 namespace platform::posix {
@@ -315,27 +314,6 @@ DosError PosixServices::HoldPc() {
     pcLock_.emplace(std::move(lock));
   }
   return kNoError;
-}
-
-DosError PosixServices::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
-                                           std::uint16_t count, char* buffer) {
-  failures_.Forget();
-  if (!paths_.DriveExists(drive)) {
-    return Note(kInvalidDrive);
-  }
-  return Note(ReadSectors(config_.driveSectors[drive], first, count, buffer));
-}
-
-DosError PosixServices::ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                                        char* buffer) {
-  failures_.Forget();
-  std::optional<SectorSource> source;
-  for (const auto& [number, diskSource] : config_.disks) {
-    if (number == disk) {
-      source = diskSource;
-    }
-  }
-  return Note(ReadSectors(source, first, count, buffer));
 }
 
 }  // namespace platform::posix

@@ -87,11 +87,6 @@ class PosixServices final : public Services {
   void WaitTicks(std::uint32_t ticks) override;
   std::uint16_t ConventionalMemoryKb() override { return config_.memoryKb; }
 
-  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) override;
-  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                           char* buffer) override;
-
   // For the POSIX tools and tests.
 
   // The PC this program runs on.

@@ -9,6 +9,14 @@
 
 namespace platform::posix {
 
+class PosixServices;
+
+// Calls the program's own entry (program_main.h) on the PC the start-up
+// built. Every program's start-up has program_entry.cpp, which hands it the
+// services; the tools that read sectors have sector_tool_entry.cpp in its
+// place, which hands them the PC's sector reads as well.
+int EnterProgram(PosixServices& pc);
+
 // Whether a PC whose sector or disk sources cannot deliver their first
 // sector is refused at start, like a PC.INI in error. Default: no.
 bool RefusesUnreadableSectorSources();

@@ -230,29 +230,29 @@ void CheckScreenAndMemory(Probe& probe) {
               Number(pc.ConventionalMemoryKb()));
 }
 
-void CheckSectors(Probe& probe) {
+void CheckSectors(Probe& probe, platform::SectorReads& sectors) {
   platform::Services& pc = probe.pc();
   std::string boot(512, '\0');
-  const platform::DosError bootError = pc.ReadLogicalSectors(2, 0, 1, boot.data());
+  const platform::DosError bootError = sectors.ReadLogicalSectors(2, 0, 1, boot.data());
   probe.Check("read_logical_boot_sector",
               bootError == platform::kNoError && WriteFile(pc, "BOOT.BIN", boot),
               Number(bootError));
   std::string next(1024, '\0');
-  const platform::DosError nextError = pc.ReadLogicalSectors(2, 1, 2, next.data());
+  const platform::DosError nextError = sectors.ReadLogicalSectors(2, 1, 2, next.data());
   probe.Check("read_logical_two_sectors",
               nextError == platform::kNoError && WriteFile(pc, "NEXT.BIN", next),
               Number(nextError));
   std::string mbr(512, '\0');
-  const platform::DosError mbrError = pc.ReadDiskSectors(0x80, 0, 1, mbr.data());
+  const platform::DosError mbrError = sectors.ReadDiskSectors(0x80, 0, 1, mbr.data());
   probe.Check("read_disk_master_boot_record",
               mbrError == platform::kNoError && WriteFile(pc, "MBR.BIN", mbr), Number(mbrError));
   std::string partitionStart(512, '\0');
-  const platform::DosError startError = pc.ReadDiskSectors(0x80, 63, 1, partitionStart.data());
+  const platform::DosError startError = sectors.ReadDiskSectors(0x80, 63, 1, partitionStart.data());
   probe.Check("read_disk_partition_start",
               startError == platform::kNoError && partitionStart == boot, Number(startError));
   std::string none(512, '\0');
   probe.Check("read_disk_missing_disk",
-              pc.ReadDiskSectors(0x81, 0, 1, none.data()) != platform::kNoError);
+              sectors.ReadDiskSectors(0x81, 0, 1, none.data()) != platform::kNoError);
 }
 
 // The hexadecimal number at the front of text, which it leaves after the
@@ -270,12 +270,12 @@ std::uint32_t TakeHexadecimal(std::string_view& text) {
   return value;
 }
 
-void CheckDiskSector(Probe& probe, std::string_view arguments) {
+void CheckDiskSector(Probe& probe, platform::SectorReads& sectors, std::string_view arguments) {
   platform::Services& pc = probe.pc();
   const auto disk = static_cast<std::uint8_t>(TakeHexadecimal(arguments));
   const std::uint32_t sector = TakeHexadecimal(arguments);
   std::string data(512, '\0');
-  const platform::DosError error = pc.ReadDiskSectors(disk, sector, 1, data.data());
+  const platform::DosError error = sectors.ReadDiskSectors(disk, sector, 1, data.data());
   probe.Check("read_disk_sector", error == platform::kNoError && WriteFile(pc, "DISK.BIN", data),
               Number(error));
 }
@@ -302,7 +302,7 @@ std::string* volatile keptStrings = nullptr;
 
 }  // namespace
 
-int ProgramMain(platform::Services& pc) {
+int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
   const std::string tail = pc.CommandTail();
   const std::string_view mode = std::string_view(tail).substr(tail.empty() ? 0 : 1);
   if (mode.starts_with("exhaust large")) {
@@ -330,9 +330,9 @@ int ProgramMain(platform::Services& pc) {
     CheckScreenAndMemory(probe);
     probe::CheckKeysAndTicks(probe);
   } else if (mode.starts_with("sectors")) {
-    CheckSectors(probe);
+    CheckSectors(probe, sectors);
   } else if (mode.starts_with("disk ")) {
-    CheckDiskSector(probe, mode.substr(5));
+    CheckDiskSector(probe, sectors, mode.substr(5));
   } else if (mode.starts_with("handles ")) {
     CheckHandles(probe, mode.substr(8));
   } else {

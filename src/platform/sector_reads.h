@@ -1,0 +1,32 @@
+#pragma once
+
+// The sector reads of the tools that capture sectors or survey the disks
+// (DEBUG, GETPART, BWSETUP). They stand apart from the services every program
+// gets: the start-up hands them to those tools only, so that the checker
+// cannot read a sector.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class SectorReads {
+ public:
+  // Reads count 512-byte logical sectors of a drive (0 = A:) from sector
+  // first into buffer (interrupt 25h; interrupt 21h AX=7305h for a FAT32
+  // drive, which interrupt 25h refuses).
+  [[nodiscard]] virtual DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                                    std::uint16_t count, char* buffer) = 0;
+  // Reads count sectors of a BIOS disk (80h = first hard disk) from absolute
+  // sector first, 0 being the master boot record (interrupt 13h: AH=42h where
+  // the BIOS has the extensions, else AH=02h up to cylinder 1023).
+  [[nodiscard]] virtual DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                                 std::uint16_t count, char* buffer) = 0;
+
+ protected:
+  // Never ended through this interface: the start-up owns the reads it makes.
+  ~SectorReads() = default;
+};
+
+}  // namespace platform
