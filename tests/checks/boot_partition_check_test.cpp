@@ -68,16 +68,18 @@ std::vector<std::string> CapturesFrom(std::int16_t topDrive) {
   return captures;
 }
 
+// A row names what differs from a walk in which nothing changed and no
+// drive line is shown.
 struct WalkCase {
   const char* name;
   std::int16_t topDrive;
-  std::string_view changedDrives;
-  bool partitionChanged;
-  int status;
-  int bootColumn;  // 0: row 5 stays blank
-  std::string_view bootLine;
-  std::string_view partitionLine;
-  int bells;
+  std::string_view changedDrives = "";
+  bool partitionChanged = false;
+  int status = 0;
+  int bootColumn = 0;  // 0: row 5 stays blank
+  std::string_view bootLine = "";
+  std::string_view partitionLine = kPartitionOk;
+  int bells = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const WalkCase& c) {
@@ -119,21 +121,55 @@ TEST_P(DriveWalk, ComparesEveryDriveAndThePartitionTableBeforeTheAlert) {
 constexpr std::string_view kCOk = "BOOT SECTOR C:              OK \xFB";
 constexpr std::string_view kCError = "! ERROR BOOT SECTOR  C:  CHANGED !";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriveWalk,
-    testing::Values(WalkCase{"AllEqualFromF", 4, "", false, 0, 24, kCOk, kPartitionOk, 0},
-                    WalkCase{"NoDrive", 0, "", false, 0, 0, "", kPartitionOk, 0},
-                    WalkCase{"CodeAboveF", 5, "", false, 0, 0, "", kPartitionOk, 0},
-                    WalkCase{"NegativeCode", -1, "C", false, 0, 0, "", kPartitionOk, 0},
-                    WalkCase{"BootCAndPartition", 1, "C", true, 4, 23, kCError, kPartitionError, 3},
-                    WalkCase{"OnlyPartition", 3, "", true, 4, 24, kCOk, kPartitionError, 2},
-                    WalkCase{"EveryDrive", 4, "FEDC", false, 3, 23, kCError, kPartitionOk, 5},
-                    // C:'s shorter line lands over D:'s error line, whose "!" ends stay.
-                    WalkCase{"DThenEqualC", 2, "D", false, 3, 23,
-                             "!BOOT SECTOR C:              OK \xFB!", kPartitionOk, 2},
-                    WalkCase{"DAndPartition", 4, "D", true, 4, 23,
-                             "!BOOT SECTOR C:              OK \xFB!", kPartitionError, 3}),
-    testsupport::CaseName());
+constexpr WalkCase kWalks[] = {
+    {.name = "AllEqualFromF", .topDrive = 4, .bootColumn = 24, .bootLine = kCOk},
+    {.name = "NoDrive", .topDrive = 0},
+    {.name = "CodeAboveF", .topDrive = 5},
+    {.name = "NegativeCode", .topDrive = -1, .changedDrives = "C"},
+    {.name = "BootCAndPartition",
+     .topDrive = 1,
+     .changedDrives = "C",
+     .partitionChanged = true,
+     .status = 4,
+     .bootColumn = 23,
+     .bootLine = kCError,
+     .partitionLine = kPartitionError,
+     .bells = 3},
+    {.name = "OnlyPartition",
+     .topDrive = 3,
+     .partitionChanged = true,
+     .status = 4,
+     .bootColumn = 24,
+     .bootLine = kCOk,
+     .partitionLine = kPartitionError,
+     .bells = 2},
+    {.name = "EveryDrive",
+     .topDrive = 4,
+     .changedDrives = "FEDC",
+     .status = 3,
+     .bootColumn = 23,
+     .bootLine = kCError,
+     .bells = 5},
+    // C:'s shorter line lands over D:'s error line, whose "!" ends stay.
+    {.name = "DThenEqualC",
+     .topDrive = 2,
+     .changedDrives = "D",
+     .status = 3,
+     .bootColumn = 23,
+     .bootLine = "!BOOT SECTOR C:              OK \xFB!",
+     .bells = 2},
+    {.name = "DAndPartition",
+     .topDrive = 4,
+     .changedDrives = "D",
+     .partitionChanged = true,
+     .status = 4,
+     .bootColumn = 23,
+     .bootLine = "!BOOT SECTOR C:              OK \xFB!",
+     .partitionLine = kPartitionError,
+     .bells = 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriveWalk, testing::ValuesIn(kWalks), testsupport::CaseName());
 
 // Each drive's line is written over the one before, so the F: line is on row
 // 5 while E: is being captured.
@@ -217,16 +253,17 @@ TEST(CheckBootAndPartition, ACaptureThatCannotBeRemovedEndsTheRun) {
 // Lengths of the images, -1 for a file that is not there: what the imitated
 // debugger and partition tool write now, what an earlier capture left in the
 // home directory, and the fingerprints. All bytes come from one pattern, so
-// images of the same length are equal.
+// images of the same length are equal. A row names what differs from a PC
+// whose images were all captured now and equal their fingerprints.
 struct ImageCase {
   const char* name;
-  int bootCapture;
-  int oldBootCapture;
-  int bootFingerprint;
-  int partitionCapture;
-  int oldPartitionCapture;
-  int partitionFingerprint;
-  int status;
+  int bootCapture = 512;
+  int oldBootCapture = -1;
+  int bootFingerprint = 512;
+  int partitionCapture = 1024;
+  int oldPartitionCapture = -1;
+  int partitionFingerprint = 1024;
+  int status = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const ImageCase& c) {
@@ -268,31 +305,46 @@ TEST_P(Images, PassOnlyWhenCapturedNowWithTheSameLengthAndBytesWithinTheirFirstP
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Images,
-    testing::Values(
-        ImageCase{"Equal", 512, -1, 512, 1024, -1, 1024, 0},
-        ImageCase{"CaptureMissing", -1, -1, 512, 1024, -1, 1024, 3},
-        ImageCase{"EarlierCaptureIsNotCompared", -1, 512, 512, 1024, -1, 1024, 3},
-        ImageCase{"EmptyCaptureAgainstAFingerprint", 0, -1, 512, 1024, -1, 1024, 3},
-        ImageCase{"FingerprintMissing", 512, -1, -1, 1024, -1, 1024, 3},
-        // A boot sector that cannot be read never passes, even against an
-        // empty fingerprint: the drive lies within topDrive.
-        ImageCase{"BootCaptureAndFingerprintBothMissing", -1, -1, -1, 1024, -1, 1024, 3},
-        ImageCase{"EmptyBootCaptureAndEmptyFingerprint", 0, -1, 0, 1024, -1, 1024, 3},
-        ImageCase{"FingerprintShorter", 512, -1, 511, 1024, -1, 1024, 3},
-        ImageCase{"FingerprintLongerThanASector", 512, -1, 700, 1024, -1, 1024, 0},
-        ImageCase{"PartitionCaptureShorter", 512, -1, 512, 512, -1, 1024, 4},
-        ImageCase{"PartitionBeyond1024Ignored", 512, -1, 512, 1100, -1, 1024, 0},
-        ImageCase{"PartitionFingerprintMissing", 512, -1, 512, 1024, -1, -1, 4},
-        ImageCase{"PartitionCaptureMissing", 512, -1, 512, -1, -1, 1024, 4},
-        ImageCase{"EarlierPartitionCaptureIsNotCompared", 512, -1, 512, -1, 1024, 1024, 4},
-        // A PC without a readable master boot record has no partition table
-        // to protect: it passes while its fingerprint is empty too.
-        ImageCase{"NoPartitionTableAndAnEmptyFingerprint", 512, -1, 512, -1, -1, 0, 0},
-        ImageCase{"NoPartitionTableAndNoFingerprint", 512, -1, 512, -1, -1, -1, 0},
-        ImageCase{"EmptyPartitionCaptureAndEmptyFingerprint", 512, -1, 512, 0, -1, 0, 0}),
-    testsupport::CaseName());
+constexpr ImageCase kImages[] = {
+    {.name = "Equal"},
+    {.name = "CaptureMissing", .bootCapture = -1, .status = 3},
+    {.name = "EarlierCaptureIsNotCompared", .bootCapture = -1, .oldBootCapture = 512, .status = 3},
+    {.name = "EmptyCaptureAgainstAFingerprint", .bootCapture = 0, .status = 3},
+    {.name = "FingerprintMissing", .bootFingerprint = -1, .status = 3},
+    // A boot sector that cannot be read never passes, even against an
+    // empty fingerprint: the drive lies within topDrive.
+    {.name = "BootCaptureAndFingerprintBothMissing",
+     .bootCapture = -1,
+     .bootFingerprint = -1,
+     .status = 3},
+    {.name = "EmptyBootCaptureAndEmptyFingerprint",
+     .bootCapture = 0,
+     .bootFingerprint = 0,
+     .status = 3},
+    {.name = "FingerprintShorter", .bootFingerprint = 511, .status = 3},
+    {.name = "FingerprintLongerThanASector", .bootFingerprint = 700},
+    {.name = "PartitionCaptureShorter", .partitionCapture = 512, .status = 4},
+    {.name = "PartitionBeyond1024Ignored", .partitionCapture = 1100},
+    {.name = "PartitionFingerprintMissing", .partitionFingerprint = -1, .status = 4},
+    {.name = "PartitionCaptureMissing", .partitionCapture = -1, .status = 4},
+    {.name = "EarlierPartitionCaptureIsNotCompared",
+     .partitionCapture = -1,
+     .oldPartitionCapture = 1024,
+     .status = 4},
+    // A PC without a readable master boot record has no partition table
+    // to protect: it passes while its fingerprint is empty too.
+    {.name = "NoPartitionTableAndAnEmptyFingerprint",
+     .partitionCapture = -1,
+     .partitionFingerprint = 0},
+    {.name = "NoPartitionTableAndNoFingerprint",
+     .partitionCapture = -1,
+     .partitionFingerprint = -1},
+    {.name = "EmptyPartitionCaptureAndEmptyFingerprint",
+     .partitionCapture = 0,
+     .partitionFingerprint = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Images, testing::ValuesIn(kImages), testsupport::CaseName());
 
 }  // namespace
 }  // namespace checks_test

@@ -34,14 +34,15 @@ struct Program {
   int changedByte;
 };
 
+// A row names what differs from a PC whose two programs are unchanged.
 struct ProgramCase {
   const char* name;
-  Program shell;
-  Program own;
-  int status;
-  Line shellLine;
-  Line ownLine;
-  int bells;
+  Program shell{3000, 128, -1};
+  Program own{5000, 128, -1};
+  int status = 0;
+  Line shellLine = kShellOk;
+  Line ownLine = kOwnOk;
+  int bells = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgramCase& c) {
@@ -99,36 +100,64 @@ TEST_P(ProgramFiles, CompareTheFirst128BytesOfBothFilesBeforeTheAlert) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgramFiles,
-    testing::Values(
-        ProgramCase{"BothUnchanged", {3000, 128, -1}, {5000, 128, -1}, 0, kShellOk, kOwnOk, 0},
-        ProgramCase{"ShellChanged", {3000, 128, 0}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
-        ProgramCase{"OwnChanged", {3000, 128, -1}, {5000, 128, 127}, 2, kShellOk, kOwnError, 2},
-        ProgramCase{"BothChanged", {3000, 128, 5}, {5000, 128, 6}, 2, kShellError, kOwnError, 3},
-        ProgramCase{
-            "ChangeAfterTheHead", {3000, 128, 128}, {5000, 128, 4000}, 0, kShellOk, kOwnOk, 0},
-        ProgramCase{"ShortFilesComparedWhole", {100, 100, -1}, {1, 1, -1}, 0, kShellOk, kOwnOk, 0},
-        ProgramCase{"ShortFileChanged", {100, 100, 99}, {100, 100, -1}, 1, kShellError, kOwnOk, 2},
-        ProgramCase{
-            "FingerprintShorter", {3000, 127, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
-        ProgramCase{
-            "ShellFingerprintMissing", {3000, -1, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
-        // An empty head never passes, even against an empty fingerprint.
-        ProgramCase{
-            "EmptyShellEmptyFingerprint", {0, 0, -1}, {5000, 128, -1}, 1, kShellError, kOwnOk, 2},
-        ProgramCase{
-            "EmptyOwnEmptyFingerprint", {3000, 128, -1}, {0, 0, -1}, 2, kShellOk, kOwnError, 2},
-        ProgramCase{"OwnExecutableMissingEmptyFingerprint",
-                    {3000, 128, -1},
-                    {-1, 0, -1},
-                    2,
-                    kShellOk,
-                    kOwnError,
-                    2},
-        ProgramCase{
-            "OwnExecutableMissing", {3000, 128, -1}, {-1, 128, -1}, 2, kShellOk, kOwnError, 2}),
-    testsupport::CaseName());
+constexpr ProgramCase kPrograms[] = {
+    {.name = "BothUnchanged"},
+    {.name = "ShellChanged",
+     .shell = {3000, 128, 0},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "OwnChanged", .own = {5000, 128, 127}, .status = 2, .ownLine = kOwnError, .bells = 2},
+    {.name = "BothChanged",
+     .shell = {3000, 128, 5},
+     .own = {5000, 128, 6},
+     .status = 2,
+     .shellLine = kShellError,
+     .ownLine = kOwnError,
+     .bells = 3},
+    {.name = "ChangeAfterTheHead", .shell = {3000, 128, 128}, .own = {5000, 128, 4000}},
+    {.name = "ShortFilesComparedWhole", .shell = {100, 100, -1}, .own = {1, 1, -1}},
+    {.name = "ShortFileChanged",
+     .shell = {100, 100, 99},
+     .own = {100, 100, -1},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "FingerprintShorter",
+     .shell = {3000, 127, -1},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "ShellFingerprintMissing",
+     .shell = {3000, -1, -1},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    // An empty head never passes, even against an empty fingerprint.
+    {.name = "EmptyShellEmptyFingerprint",
+     .shell = {0, 0, -1},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "EmptyOwnEmptyFingerprint",
+     .own = {0, 0, -1},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    {.name = "OwnExecutableMissingEmptyFingerprint",
+     .own = {-1, 0, -1},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    {.name = "OwnExecutableMissing",
+     .own = {-1, 128, -1},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFiles, testing::ValuesIn(kPrograms),
+                         testsupport::CaseName());
 
 TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
   CheckPc pc;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,9 +30,9 @@ struct SelectorCase {
   const char* name;
   std::string_view selector;
   std::int16_t topDrive;
-  std::vector<std::string_view> drives;  // base names captured, in order
-  int partitionRuns;
-  std::vector<std::string_view> otherFiles;  // fingerprints written besides the drives'
+  std::vector<std::string_view> drives = {};  // base names captured, in order
+  int partitionRuns = 0;
+  std::vector<std::string_view> otherFiles = {};  // fingerprints written besides the drives'
   std::int16_t topDriveAfter;
 };
 
@@ -103,27 +102,89 @@ TEST_P(BuildFingerprintsSelector, WritesItsFilesRunsItsToolsAndLeavesTopDrive) {
   EXPECT_EQ(host::settings.topDrive, c.topDriveAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selectors, BuildFingerprintsSelector,
-    testing::Values(
-        SelectorCase{
-            "AllFromF", "ALL", 4, {"FBOOT", "EBOOT", "DBOOT", "CBOOT"}, 2, kAllButDrives, 1},
-        SelectorCase{"AllFromC", "ALL", 1, {"CBOOT"}, 2, kAllButDrives, 1},
-        SelectorCase{"AllWithNoDrive", "ALL", 0, {}, 2, kAllButDrives, 0},
-        SelectorCase{
-            "BootFromF", "BS", 4, {"FBOOT", "EBOOT", "DBOOT", "CBOOT"}, 1, {"PART.CHK"}, 1},
-        SelectorCase{"BootFromE", "BS", 3, {"EBOOT", "DBOOT", "CBOOT"}, 1, {"PART.CHK"}, 1},
-        SelectorCase{"BootFromD", "BS", 2, {"DBOOT", "CBOOT"}, 1, {"PART.CHK"}, 1},
-        SelectorCase{"BootWithNoDrive", "BS", 0, {}, 1, {"PART.CHK"}, 0},
-        SelectorCase{"BootAboveF", "BS", 5, {}, 1, {"PART.CHK"}, 5},
-        SelectorCase{"BootBelowNone", "BS", -1, {}, 1, {"PART.CHK"}, -1},
-        SelectorCase{"Partition", "PT", 4, {}, 1, {"PART.CHK"}, 4},
-        SelectorCase{"CommandProcessor", "CO", 4, {}, 0, {"COMMAND.CHK"}, 4},
-        SelectorCase{"OwnExecutable", "CH", 4, {}, 0, {"BAITWARD.CHK"}, 4},
-        SelectorCase{"LowerCase", "bs", 4, {}, 0, {}, 4},
-        SelectorCase{"TrailingBlank", "ALL ", 4, {}, 0, {}, 4},
-        SelectorCase{"Empty", "", 4, {}, 0, {}, 4}),
-    testsupport::CaseName());
+const SelectorCase kSelectors[] = {
+    {.name = "AllFromF",
+     .selector = "ALL",
+     .topDrive = 4,
+     .drives = {"FBOOT", "EBOOT", "DBOOT", "CBOOT"},
+     .partitionRuns = 2,
+     .otherFiles = kAllButDrives,
+     .topDriveAfter = 1},
+    {.name = "AllFromC",
+     .selector = "ALL",
+     .topDrive = 1,
+     .drives = {"CBOOT"},
+     .partitionRuns = 2,
+     .otherFiles = kAllButDrives,
+     .topDriveAfter = 1},
+    {.name = "AllWithNoDrive",
+     .selector = "ALL",
+     .topDrive = 0,
+     .partitionRuns = 2,
+     .otherFiles = kAllButDrives,
+     .topDriveAfter = 0},
+    {.name = "BootFromF",
+     .selector = "BS",
+     .topDrive = 4,
+     .drives = {"FBOOT", "EBOOT", "DBOOT", "CBOOT"},
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 1},
+    {.name = "BootFromE",
+     .selector = "BS",
+     .topDrive = 3,
+     .drives = {"EBOOT", "DBOOT", "CBOOT"},
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 1},
+    {.name = "BootFromD",
+     .selector = "BS",
+     .topDrive = 2,
+     .drives = {"DBOOT", "CBOOT"},
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 1},
+    {.name = "BootWithNoDrive",
+     .selector = "BS",
+     .topDrive = 0,
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 0},
+    {.name = "BootAboveF",
+     .selector = "BS",
+     .topDrive = 5,
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 5},
+    {.name = "BootBelowNone",
+     .selector = "BS",
+     .topDrive = -1,
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = -1},
+    {.name = "Partition",
+     .selector = "PT",
+     .topDrive = 4,
+     .partitionRuns = 1,
+     .otherFiles = {"PART.CHK"},
+     .topDriveAfter = 4},
+    {.name = "CommandProcessor",
+     .selector = "CO",
+     .topDrive = 4,
+     .otherFiles = {"COMMAND.CHK"},
+     .topDriveAfter = 4},
+    {.name = "OwnExecutable",
+     .selector = "CH",
+     .topDrive = 4,
+     .otherFiles = {"BAITWARD.CHK"},
+     .topDriveAfter = 4},
+    {.name = "LowerCase", .selector = "bs", .topDrive = 4, .topDriveAfter = 4},
+    {.name = "TrailingBlank", .selector = "ALL ", .topDrive = 4, .topDriveAfter = 4},
+    {.name = "Empty", .selector = "", .topDrive = 4, .topDriveAfter = 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Selectors, BuildFingerprintsSelector, testing::ValuesIn(kSelectors),
+                         testsupport::CaseName());
 
 TEST(BuildFingerprints, RewritesOnlyTheBytesOfTheNewImage) {
   CapturePc home(0);
@@ -138,153 +199,6 @@ TEST(BuildFingerprints, RewritesOnlyTheBytesOfTheNewImage) {
   EXPECT_EQ(home.ReadHome("PART.CHK"), Pattern(512, 52) + std::string(512, 'X'));
   EXPECT_EQ(home.ReadHome("COMMAND.CHK"),
             home.ReadShell("COMMAND.COM").substr(0, 128) + std::string(300 - 128, 'Y'));
-}
-
-struct MissingSourceCase {
-  const char* name;
-  std::string_view selector;
-  std::int16_t topDrive;
-  std::function<void(const CapturePc&)> arrange;
-  std::function<void(const CapturePc&)> check;
-};
-
-std::ostream& operator<<(std::ostream& out, const MissingSourceCase& c) {
-  return out << c.name;
-}
-
-class BuildFingerprintsMissingSource : public testing::TestWithParam<MissingSourceCase> {};
-
-// A source that is not there reads as empty and is left behind empty; an
-// empty image writes nothing, so the fingerprint keeps its bytes or is new
-// and empty.
-TEST_P(BuildFingerprintsMissingSource, LeavesEmptyFilesAndKeepsOldBytes) {
-  const MissingSourceCase& c = GetParam();
-  CapturePc home(c.topDrive);
-  c.arrange(home);
-  auto& pc = home.Start();
-  BuildFingerprints(pc, c.selector);
-  c.check(home);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, BuildFingerprintsMissingSource,
-    testing::Values(
-        MissingSourceCase{"CommandProcessorNoFingerprint", "CO", 0,
-                          [](const CapturePc& home) { home.RemoveShell("COMMAND.COM"); },
-                          [](const CapturePc& home) {
-                            EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
-                            EXPECT_TRUE(home.HomeHas("COMMAND.CHK"));
-                            EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "");
-                          }},
-        MissingSourceCase{"CommandProcessorOldFingerprint", "CO", 0,
-                          [](const CapturePc& home) {
-                            home.RemoveShell("COMMAND.COM");
-                            home.WriteHome("COMMAND.CHK", "old head");
-                          },
-                          [](const CapturePc& home) {
-                            EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
-                            EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "old head");
-                          }},
-        MissingSourceCase{"OwnExecutable", "CH", 0,
-                          [](const CapturePc& home) { home.RemoveHome("BAITWARD.EXE"); },
-                          [](const CapturePc& home) {
-                            EXPECT_EQ(home.ReadHome("BAITWARD.EXE"), "");
-                            EXPECT_TRUE(home.HomeHas("BAITWARD.CHK"));
-                            EXPECT_EQ(home.ReadHome("BAITWARD.CHK"), "");
-                          }},
-        // A capture that wrote nothing is not made up: no capture file is left.
-        MissingSourceCase{"BootSectorNeverCaptured", "BS", 1,
-                          [](const CapturePc& home) { home.RemoveBootSector("2"); },
-                          [](const CapturePc& home) {
-                            EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
-                            EXPECT_TRUE(home.HomeHas("CBOOT.CHK"));
-                            EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-                          }},
-        // What an earlier capture left is removed before the capture, so it
-        // never becomes the fingerprint of a drive that cannot be read now.
-        MissingSourceCase{"BootSectorEarlierCaptureNotCopied", "BS", 1,
-                          [](const CapturePc& home) {
-                            home.RemoveBootSector("2");
-                            home.WriteHome("CBOOT.SEC", Pattern(600, 53));
-                          },
-                          [](const CapturePc& home) {
-                            EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
-                            EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-                          }},
-        MissingSourceCase{
-            "BootSectorOldFingerprintKept", "BS", 1,
-            [](const CapturePc& home) {
-              home.RemoveBootSector("2");
-              home.WriteHome("CBOOT.CHK", Pattern(512, 52));
-            },
-            [](const CapturePc& home) { EXPECT_EQ(home.ReadHome("CBOOT.CHK"), Pattern(512, 52)); }},
-        MissingSourceCase{"PartitionNeverCaptured", "PT", 0,
-                          [](const CapturePc& home) { home.RemovePartition(); },
-                          [](const CapturePc& home) {
-                            EXPECT_FALSE(home.HomeHas("PART.SEC"));
-                            EXPECT_TRUE(home.HomeHas("PART.CHK"));
-                            EXPECT_EQ(home.ReadHome("PART.CHK"), "");
-                          }},
-        MissingSourceCase{"PartitionEarlierCaptureNotCopied", "PT", 0,
-                          [](const CapturePc& home) {
-                            home.RemovePartition();
-                            home.WriteHome("PART.SEC", Pattern(512, 51));
-                          },
-                          [](const CapturePc& home) {
-                            EXPECT_FALSE(home.HomeHas("PART.SEC"));
-                            EXPECT_EQ(home.ReadHome("PART.CHK"), "");
-                          }},
-        MissingSourceCase{"BaitFile", "ALL", 0,
-                          [](const CapturePc& home) {
-                            home.RemoveHome("BAIT3.COM");
-                            home.WriteHome("FILECHK1.CHK", std::string(160, 'Z'));
-                            home.WriteHome("FILECHK2.CHK", std::string(160, 'Z'));
-                          },
-                          [](const CapturePc& home) {
-                            EXPECT_EQ(home.ReadHome("BAIT3.COM"), "");
-                            for (std::string_view file : {"FILECHK1.CHK", "FILECHK2.CHK"}) {
-                              SCOPED_TRACE(file);
-                              const std::string slots = home.ReadHome(file);
-                              const std::string fresh = home.Fresh(file);  // no slot 3
-                              EXPECT_EQ(slots, fresh.substr(0, 64) + std::string(32, 'Z') +
-                                                   fresh.substr(64));
-                            }
-                          }}),
-    testsupport::CaseName());
-
-// Started outside the home directory, every source and fingerprint is taken
-// under its homeDir or shellDir path, never by bare name: the copies of
-// each source in the start directory are decoys, and so is the PART.SEC
-// that the partition tool writes there. The captures an earlier run left in
-// the home directory are removed, not copied: nothing was captured there now.
-TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
-  CapturePc home(1);
-  const std::vector<std::string> homeBefore = home.HomeNames();
-  home.WriteHome("CBOOT.SEC", Pattern(600, 54));
-  home.WriteHome("PART.SEC", Pattern(1100, 55));
-  for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
-    home.folder().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
-  }
-  auto& pc = home.Start({}, "C:\\START");
-
-  BuildFingerprints(pc, "ALL");
-
-  EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-  EXPECT_EQ(home.ReadHome("PART.CHK"), "");
-  for (std::string_view fingerprint :
-       {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
-    EXPECT_EQ(home.ReadHome(fingerprint), home.Fresh(fingerprint)) << fingerprint;
-  }
-  // The debugger, run in the start directory, found no script there.
-  EXPECT_EQ(home.ScriptsSeen(), "");
-  EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
-  std::vector<std::string> expectedHome = homeBefore;
-  for (std::string_view fingerprint :
-       {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
-    expectedHome.emplace_back(fingerprint);
-  }
-  std::sort(expectedHome.begin(), expectedHome.end());
-  EXPECT_EQ(home.HomeNames(), expectedHome);
 }
 
 // A bait file under 32 bytes fills only the start of its slots; the rest of
@@ -335,36 +249,6 @@ TEST(BuildFingerprints, EntriesNamingOneFileGetIdenticalSlots) {
     EXPECT_EQ(slots.substr(96, 32), slots.substr(0, 32));
     EXPECT_NE(slots.substr(96, 32), slots.substr(64, 32));
   }
-}
-
-// The last bait file is too long to hold: nothing of the bait step is
-// written, although the first four were read, while the earlier steps'
-// fingerprints stay.
-TEST(BuildFingerprintsDeathTest, BaitFileOf32768BytesEndsTheRunAfterTheEarlierSteps) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  CapturePc home(1);
-  home.WriteHome("BAIT5.COM", Pattern(32768, 93));
-  auto& pc = home.Start();
-
-  EXPECT_EXIT(BuildFingerprints(pc, "ALL"), testing::ExitedWithCode(255), "Illegal function call");
-
-  for (std::string_view written : {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"}) {
-    SCOPED_TRACE(written);
-    EXPECT_EQ(home.ReadHome(written), home.Fresh(written));
-  }
-  EXPECT_FALSE(home.HomeHas("FILECHK1.CHK"));
-  EXPECT_FALSE(home.HomeHas("FILECHK2.CHK"));
-}
-
-TEST(BuildFingerprintsDeathTest, ReadOnlyFingerprintEndsTheRunWithAccessError) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  CapturePc home(0);
-  home.WriteHome("PART.CHK", "old table");
-  home.MakeHomeFileReadOnly("PART.CHK");
-  auto& pc = home.Start();
-
-  EXPECT_EXIT(BuildFingerprints(pc, "PT"), testing::ExitedWithCode(255), "Path/File access error");
-  EXPECT_EQ(home.ReadHome("PART.CHK"), "old table");
 }
 
 }  // namespace

@@ -150,11 +150,11 @@ TEST_F(GuardTest, KeyPressedDuringAPauseAnswersTheNextWarning) {
 struct GuardCase {
   const char* name;
   std::int16_t topDrive;
-  std::vector<std::string_view> missing;   // the rest of the set holds stale bytes
-  std::vector<std::string_view> tested;    // fingerprint files looked for, in order
-  std::vector<std::string_view> messages;  // one rebuild each, in order
-  std::vector<std::string> runs;           // the tools each rebuild ran
-  std::vector<std::string_view> rebuilt;   // files that end fresh
+  std::vector<std::string_view> missing = {};   // the rest of the set holds stale bytes
+  std::vector<std::string_view> tested;         // fingerprint files looked for, in order
+  std::vector<std::string_view> messages = {};  // one rebuild each, in order
+  std::vector<std::string> runs = {};           // the tools each rebuild ran
+  std::vector<std::string_view> rebuilt = {};   // files that end fresh
 };
 
 std::ostream& operator<<(std::ostream& out, const GuardCase& c) {
@@ -251,57 +251,92 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
 const std::vector<std::string_view> kNoBootFile = {"FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
                                                    "COMMAND.CHK", "BAITWARD.CHK"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, EnsureFingerprintsScenario,
-    testing::Values(
-        GuardCase{"FirstRunFromF",
-                  4,
-                  kEverything,
-                  {"FBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
-                   "BAITWARD.CHK"},
-                  {kBoot, kAll},
-                  {"DDDDP", "PP"},
-                  kEverything},
-        GuardCase{"OnlyDBootMissing",
-                  4,
-                  {"DBOOT.CHK"},
-                  {"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
-                   "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"},
-                  {kBoot},
-                  {"DDP"},
-                  {"DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}},
-        GuardCase{"OnlyFileChk2Missing", 4, {"FILECHK2.CHK"}, kAllTested, {kAll}, {"PP"}, kOthers},
-        GuardCase{
-            "OnlyPartitionMissing", 4, {"PART.CHK"}, kAllTested, {kPartition}, {"P"}, {"PART.CHK"}},
-        GuardCase{"OnlyCommandMissing",
-                  4,
-                  {"COMMAND.CHK"},
-                  kAllTested,
-                  {kCommand},
-                  {""},
-                  {"COMMAND.CHK"}},
-        GuardCase{
-            "OnlyOwnMissing", 4, {"BAITWARD.CHK"}, kAllTested, {kOwn}, {""}, {"BAITWARD.CHK"}},
-        GuardCase{"PiecesAnAllRebuildMakesAreNotRebuiltAgain",
-                  4,
-                  {"FILECHK1.CHK", "PART.CHK", "BAITWARD.CHK"},
-                  kAllTested,
-                  {kAll},
-                  {"PP"},
-                  kOthers},
-        GuardCase{"TwoSeparatePieces",
-                  1,
-                  {"PART.CHK", "COMMAND.CHK"},
-                  {"CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
-                   "BAITWARD.CHK"},
-                  {kPartition, kCommand},
-                  {"P", ""},
-                  {"PART.CHK", "COMMAND.CHK"}},
-        GuardCase{"NothingMissing", 4, {}, kAllTested, {}, {}, {}},
-        GuardCase{"FirstRunWithNoDrive", 0, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
-        GuardCase{"FirstRunAboveF", 7, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers},
-        GuardCase{"FirstRunBelowNone", -2, kEverything, kNoBootFile, {kAll}, {"PP"}, kOthers}),
-    testsupport::CaseName());
+const GuardCase kScenarios[] = {
+    {.name = "FirstRunFromF",
+     .topDrive = 4,
+     .missing = kEverything,
+     .tested = {"FBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
+                "BAITWARD.CHK"},
+     .messages = {kBoot, kAll},
+     .runs = {"DDDDP", "PP"},
+     .rebuilt = kEverything},
+    {.name = "OnlyDBootMissing",
+     .topDrive = 4,
+     .missing = {"DBOOT.CHK"},
+     .tested = {"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
+                "COMMAND.CHK", "BAITWARD.CHK"},
+     .messages = {kBoot},
+     .runs = {"DDP"},
+     .rebuilt = {"DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}},
+    {.name = "OnlyFileChk2Missing",
+     .topDrive = 4,
+     .missing = {"FILECHK2.CHK"},
+     .tested = kAllTested,
+     .messages = {kAll},
+     .runs = {"PP"},
+     .rebuilt = kOthers},
+    {.name = "OnlyPartitionMissing",
+     .topDrive = 4,
+     .missing = {"PART.CHK"},
+     .tested = kAllTested,
+     .messages = {kPartition},
+     .runs = {"P"},
+     .rebuilt = {"PART.CHK"}},
+    {.name = "OnlyCommandMissing",
+     .topDrive = 4,
+     .missing = {"COMMAND.CHK"},
+     .tested = kAllTested,
+     .messages = {kCommand},
+     .runs = {""},
+     .rebuilt = {"COMMAND.CHK"}},
+    {.name = "OnlyOwnMissing",
+     .topDrive = 4,
+     .missing = {"BAITWARD.CHK"},
+     .tested = kAllTested,
+     .messages = {kOwn},
+     .runs = {""},
+     .rebuilt = {"BAITWARD.CHK"}},
+    {.name = "PiecesAnAllRebuildMakesAreNotRebuiltAgain",
+     .topDrive = 4,
+     .missing = {"FILECHK1.CHK", "PART.CHK", "BAITWARD.CHK"},
+     .tested = kAllTested,
+     .messages = {kAll},
+     .runs = {"PP"},
+     .rebuilt = kOthers},
+    {.name = "TwoSeparatePieces",
+     .topDrive = 1,
+     .missing = {"PART.CHK", "COMMAND.CHK"},
+     .tested = {"CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
+                "BAITWARD.CHK"},
+     .messages = {kPartition, kCommand},
+     .runs = {"P", ""},
+     .rebuilt = {"PART.CHK", "COMMAND.CHK"}},
+    {.name = "NothingMissing", .topDrive = 4, .tested = kAllTested},
+    {.name = "FirstRunWithNoDrive",
+     .topDrive = 0,
+     .missing = kEverything,
+     .tested = kNoBootFile,
+     .messages = {kAll},
+     .runs = {"PP"},
+     .rebuilt = kOthers},
+    {.name = "FirstRunAboveF",
+     .topDrive = 7,
+     .missing = kEverything,
+     .tested = kNoBootFile,
+     .messages = {kAll},
+     .runs = {"PP"},
+     .rebuilt = kOthers},
+    {.name = "FirstRunBelowNone",
+     .topDrive = -2,
+     .missing = kEverything,
+     .tested = kNoBootFile,
+     .messages = {kAll},
+     .runs = {"PP"},
+     .rebuilt = kOthers},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, EnsureFingerprintsScenario, testing::ValuesIn(kScenarios),
+                         testsupport::CaseName());
 
 // The boot-sector rebuild of a first run is complete before the second
 // warning asks for its key; input that ends there is no answer, and the run

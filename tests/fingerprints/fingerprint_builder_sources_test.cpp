@@ -1,0 +1,232 @@
+#include "fingerprints/fingerprint_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "capture_pc.h"
+#include "support/case_name.h"
+
+// The builder where a source is missing, where the start directory holds
+// decoys, and where a source or a fingerprint ends the run.
+
+namespace fingerprints {
+namespace {
+
+using fingerprints_test::CapturePc;
+using fingerprints_test::Pattern;
+
+struct MissingSourceCase {
+  const char* name;
+  std::string_view selector;
+  std::int16_t topDrive;
+  std::function<void(const CapturePc&)> arrange;
+  std::function<void(const CapturePc&)> check;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingSourceCase& c) {
+  return out << c.name;
+}
+
+class BuildFingerprintsMissingSource : public testing::TestWithParam<MissingSourceCase> {};
+
+// A source that is not there reads as empty and is left behind empty; an
+// empty image writes nothing, so the fingerprint keeps its bytes or is new
+// and empty.
+TEST_P(BuildFingerprintsMissingSource, LeavesEmptyFilesAndKeepsOldBytes) {
+  const MissingSourceCase& c = GetParam();
+  CapturePc home(c.topDrive);
+  c.arrange(home);
+  auto& pc = home.Start();
+  BuildFingerprints(pc, c.selector);
+  c.check(home);
+}
+
+const MissingSourceCase kMissingSources[] = {
+    {.name = "CommandProcessorNoFingerprint",
+     .selector = "CO",
+     .topDrive = 0,
+     .arrange = [](const CapturePc& home) { home.RemoveShell("COMMAND.COM"); },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
+           EXPECT_TRUE(home.HomeHas("COMMAND.CHK"));
+           EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "");
+         }},
+    {.name = "CommandProcessorOldFingerprint",
+     .selector = "CO",
+     .topDrive = 0,
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemoveShell("COMMAND.COM");
+           home.WriteHome("COMMAND.CHK", "old head");
+         },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_EQ(home.ReadShell("COMMAND.COM"), "");
+           EXPECT_EQ(home.ReadHome("COMMAND.CHK"), "old head");
+         }},
+    {.name = "OwnExecutable",
+     .selector = "CH",
+     .topDrive = 0,
+     .arrange = [](const CapturePc& home) { home.RemoveHome("BAITWARD.EXE"); },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_EQ(home.ReadHome("BAITWARD.EXE"), "");
+           EXPECT_TRUE(home.HomeHas("BAITWARD.CHK"));
+           EXPECT_EQ(home.ReadHome("BAITWARD.CHK"), "");
+         }},
+    // A capture that wrote nothing is not made up: no capture file is left.
+    {.name = "BootSectorNeverCaptured",
+     .selector = "BS",
+     .topDrive = 1,
+     .arrange = [](const CapturePc& home) { home.RemoveBootSector("2"); },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
+           EXPECT_TRUE(home.HomeHas("CBOOT.CHK"));
+           EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
+         }},
+    // What an earlier capture left is removed before the capture, so it
+    // never becomes the fingerprint of a drive that cannot be read now.
+    {.name = "BootSectorEarlierCaptureNotCopied",
+     .selector = "BS",
+     .topDrive = 1,
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemoveBootSector("2");
+           home.WriteHome("CBOOT.SEC", Pattern(600, 53));
+         },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
+           EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
+         }},
+    {.name = "BootSectorOldFingerprintKept",
+     .selector = "BS",
+     .topDrive = 1,
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemoveBootSector("2");
+           home.WriteHome("CBOOT.CHK", Pattern(512, 52));
+         },
+     .check =
+         [](const CapturePc& home) { EXPECT_EQ(home.ReadHome("CBOOT.CHK"), Pattern(512, 52)); }},
+    {.name = "PartitionNeverCaptured",
+     .selector = "PT",
+     .topDrive = 0,
+     .arrange = [](const CapturePc& home) { home.RemovePartition(); },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_FALSE(home.HomeHas("PART.SEC"));
+           EXPECT_TRUE(home.HomeHas("PART.CHK"));
+           EXPECT_EQ(home.ReadHome("PART.CHK"), "");
+         }},
+    {.name = "PartitionEarlierCaptureNotCopied",
+     .selector = "PT",
+     .topDrive = 0,
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemovePartition();
+           home.WriteHome("PART.SEC", Pattern(512, 51));
+         },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_FALSE(home.HomeHas("PART.SEC"));
+           EXPECT_EQ(home.ReadHome("PART.CHK"), "");
+         }},
+    {.name = "BaitFile",
+     .selector = "ALL",
+     .topDrive = 0,
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemoveHome("BAIT3.COM");
+           home.WriteHome("FILECHK1.CHK", std::string(160, 'Z'));
+           home.WriteHome("FILECHK2.CHK", std::string(160, 'Z'));
+         },
+     .check =
+         [](const CapturePc& home) {
+           EXPECT_EQ(home.ReadHome("BAIT3.COM"), "");
+           for (std::string_view file : {"FILECHK1.CHK", "FILECHK2.CHK"}) {
+             SCOPED_TRACE(file);
+             const std::string slots = home.ReadHome(file);
+             const std::string fresh = home.Fresh(file);  // no slot 3
+             EXPECT_EQ(slots, fresh.substr(0, 64) + std::string(32, 'Z') + fresh.substr(64));
+           }
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, BuildFingerprintsMissingSource,
+                         testing::ValuesIn(kMissingSources), testsupport::CaseName());
+
+// Started outside the home directory, every source and fingerprint is taken
+// under its homeDir or shellDir path, never by bare name: the copies of
+// each source in the start directory are decoys, and so is the PART.SEC
+// that the partition tool writes there. The captures an earlier run left in
+// the home directory are removed, not copied: nothing was captured there now.
+TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
+  CapturePc home(1);
+  const std::vector<std::string> homeBefore = home.HomeNames();
+  home.WriteHome("CBOOT.SEC", Pattern(600, 54));
+  home.WriteHome("PART.SEC", Pattern(1100, 55));
+  for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
+    home.folder().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
+  }
+  auto& pc = home.Start({}, "C:\\START");
+
+  BuildFingerprints(pc, "ALL");
+
+  EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
+  EXPECT_EQ(home.ReadHome("PART.CHK"), "");
+  for (std::string_view fingerprint :
+       {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
+    EXPECT_EQ(home.ReadHome(fingerprint), home.Fresh(fingerprint)) << fingerprint;
+  }
+  // The debugger, run in the start directory, found no script there.
+  EXPECT_EQ(home.ScriptsSeen(), "");
+  EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
+  std::vector<std::string> expectedHome = homeBefore;
+  for (std::string_view fingerprint :
+       {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
+    expectedHome.emplace_back(fingerprint);
+  }
+  std::sort(expectedHome.begin(), expectedHome.end());
+  EXPECT_EQ(home.HomeNames(), expectedHome);
+}
+
+// The last bait file is too long to hold: nothing of the bait step is
+// written, although the first four were read, while the earlier steps'
+// fingerprints stay.
+TEST(BuildFingerprintsDeathTest, BaitFileOf32768BytesEndsTheRunAfterTheEarlierSteps) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  CapturePc home(1);
+  home.WriteHome("BAIT5.COM", Pattern(32768, 93));
+  auto& pc = home.Start();
+
+  EXPECT_EXIT(BuildFingerprints(pc, "ALL"), testing::ExitedWithCode(255), "Illegal function call");
+
+  for (std::string_view written : {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"}) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(home.ReadHome(written), home.Fresh(written));
+  }
+  EXPECT_FALSE(home.HomeHas("FILECHK1.CHK"));
+  EXPECT_FALSE(home.HomeHas("FILECHK2.CHK"));
+}
+
+TEST(BuildFingerprintsDeathTest, ReadOnlyFingerprintEndsTheRunWithAccessError) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  CapturePc home(0);
+  home.WriteHome("PART.CHK", "old table");
+  home.MakeHomeFileReadOnly("PART.CHK");
+  auto& pc = home.Start();
+
+  EXPECT_EXIT(BuildFingerprints(pc, "PT"), testing::ExitedWithCode(255), "Path/File access error");
+  EXPECT_EQ(home.ReadHome("PART.CHK"), "old table");
+}
+
+}  // namespace
+}  // namespace fingerprints
