@@ -25,9 +25,9 @@ const std::string kHitAnyKey = "Hit any key to return to system";
 struct BrokenCase {
   std::string name;
   // Alters the demo PC before "/CREATE" (may be empty) and after it.
-  void (*beforeCreate)(const DemoPc&);
-  void (*alter)(const DemoPc&);
-  int createStatus;
+  void (*beforeCreate)(const DemoPc&) = nullptr;
+  void (*alter)(const DemoPc&) = nullptr;
+  int createStatus = 0;
   int exitStatus;
   std::string shown;  // text the last screen of the normal run holds
   // The checker's program, relative to the PC folder.
@@ -127,59 +127,86 @@ void CheckerOutsideHome(const DemoPc& pc) {
   pc.Rename("C/GUARD/BAITWARD.EXE", "C/BAITWARD.EXE");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenSource,
-    testing::Values(
-        // A sector source PC.INI names must deliver a sector at start-up.
-        BrokenCase{"SectorSourceMissingAtCreate",
-                   [](const DemoPc& pc) {
-                     ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = gone.disk@63"));
-                   },
-                   nullptr, 255, 255, "gone.disk"},
-        BrokenCase{"SectorSourceOfNoBytesAtCreate",
-                   [](const DemoPc& pc) {
-                     pc.Write("empty.disk", "");
-                     ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = empty.disk@63"));
-                   },
-                   nullptr, 255, 255, "empty.disk"},
-        BrokenCase{"SourceRemovedAfterCreate", nullptr,
-                   [](const DemoPc& pc) { pc.Remove("hd0.disk"); }, 0, 255, "hd0.disk"},
-        BrokenCase{"DebuggerMissing", nullptr,
-                   [](const DemoPc& pc) { pc.Remove("C/DOS/DEBUG.EXE"); }, 0, 3,
-                   "! ERROR BOOT SECTOR  C:  CHANGED !"},
-        BrokenCase{"PartitionToolMissing", nullptr,
-                   [](const DemoPc& pc) { pc.Remove("C/GUARD/GETPART.EXE"); }, 0, 4,
-                   "! ERROR PARTITION TABLE CHANGED !"},
-        // The boot sector changed, and the capture files cannot be replaced:
-        // the earlier captures, still equal to the fingerprints, are not used.
-        BrokenCase{"ReadOnlyCapturesOfAChangedDisk", nullptr,
-                   [](const DemoPc& pc) {
-                     pc.FlipByte("hd0.disk", kVolumeStart + 0x100);
-                     for (const char* capture : {"C/GUARD/CBOOT.SEC", "C/GUARD/PART.SEC"}) {
-                       ASSERT_EQ(::chmod(pc.HostPath(capture).c_str(), 0444), 0);
-                     }
-                   },
-                   0, 255, "Path/File access error"},
-        // No 55AAh signature: the partition tool writes nothing.
-        BrokenCase{"WipedMasterBootRecord", nullptr,
-                   [](const DemoPc& pc) {
-                     for (std::size_t offset : {510u, 511u}) {
-                       pc.FlipByte("hd0.disk", offset);
-                     }
-                   },
-                   0, 4, "! ERROR PARTITION TABLE CHANGED !"},
-        BrokenCase{"InputEndsAtTheGuard", nullptr,
-                   [](const DemoPc& pc) { pc.Remove("C/GUARD/FILECHK1.CHK"); }, 0, 255,
-                   "Input past end of file", "C/GUARD/BAITWARD.EXE", "/dev/null"},
-        BrokenCase{"CommandProcessorOfNoBytes", EmptyCommandProcessor, nullptr, 0, 1,
-                   "! ERROR COMMAND.COM CHANGED !"},
-        BrokenCase{"CheckerAbsentFromItsHome", CheckerOutsideHome, nullptr, 0, 2,
-                   "! ERROR BAITWARD.EXE CHANGED !", "C/BAITWARD.EXE"},
-        BrokenCase{"DriveCodeAboveF", [](const DemoPc& pc) { SetDriveCode(pc, "5"); }, nullptr, 255,
-                   255, "Illegal function call"},
-        BrokenCase{"DriveCodeBelowNone", [](const DemoPc& pc) { SetDriveCode(pc, "-1"); }, nullptr,
-                   255, 255, "Illegal function call"}),
-    testsupport::CaseName());
+const BrokenCase kCases[] = {
+    // A sector source PC.INI names must deliver a sector at start-up.
+    {.name = "SectorSourceMissingAtCreate",
+     .beforeCreate =
+         [](const DemoPc& pc) {
+           ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = gone.disk@63"));
+         },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "gone.disk"},
+    {.name = "SectorSourceOfNoBytesAtCreate",
+     .beforeCreate =
+         [](const DemoPc& pc) {
+           pc.Write("empty.disk", "");
+           ASSERT_TRUE(pc.Replace("PC.INI", "C = hd0.disk@63", "C = empty.disk@63"));
+         },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "empty.disk"},
+    {.name = "SourceRemovedAfterCreate",
+     .alter = [](const DemoPc& pc) { pc.Remove("hd0.disk"); },
+     .exitStatus = 255,
+     .shown = "hd0.disk"},
+    {.name = "DebuggerMissing",
+     .alter = [](const DemoPc& pc) { pc.Remove("C/DOS/DEBUG.EXE"); },
+     .exitStatus = 3,
+     .shown = "! ERROR BOOT SECTOR  C:  CHANGED !"},
+    {.name = "PartitionToolMissing",
+     .alter = [](const DemoPc& pc) { pc.Remove("C/GUARD/GETPART.EXE"); },
+     .exitStatus = 4,
+     .shown = "! ERROR PARTITION TABLE CHANGED !"},
+    // The boot sector changed, and the capture files cannot be replaced:
+    // the earlier captures, still equal to the fingerprints, are not used.
+    {.name = "ReadOnlyCapturesOfAChangedDisk",
+     .alter =
+         [](const DemoPc& pc) {
+           pc.FlipByte("hd0.disk", kVolumeStart + 0x100);
+           for (const char* capture : {"C/GUARD/CBOOT.SEC", "C/GUARD/PART.SEC"}) {
+             ASSERT_EQ(::chmod(pc.HostPath(capture).c_str(), 0444), 0);
+           }
+         },
+     .exitStatus = 255,
+     .shown = "Path/File access error"},
+    // No 55AAh signature: the partition tool writes nothing.
+    {.name = "WipedMasterBootRecord",
+     .alter =
+         [](const DemoPc& pc) {
+           for (std::size_t offset : {510u, 511u}) {
+             pc.FlipByte("hd0.disk", offset);
+           }
+         },
+     .exitStatus = 4,
+     .shown = "! ERROR PARTITION TABLE CHANGED !"},
+    {.name = "InputEndsAtTheGuard",
+     .alter = [](const DemoPc& pc) { pc.Remove("C/GUARD/FILECHK1.CHK"); },
+     .exitStatus = 255,
+     .shown = "Input past end of file",
+     .standardInput = "/dev/null"},
+    {.name = "CommandProcessorOfNoBytes",
+     .beforeCreate = EmptyCommandProcessor,
+     .exitStatus = 1,
+     .shown = "! ERROR COMMAND.COM CHANGED !"},
+    {.name = "CheckerAbsentFromItsHome",
+     .beforeCreate = CheckerOutsideHome,
+     .exitStatus = 2,
+     .shown = "! ERROR BAITWARD.EXE CHANGED !",
+     .program = "C/BAITWARD.EXE"},
+    {.name = "DriveCodeAboveF",
+     .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "5"); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+    {.name = "DriveCodeBelowNone",
+     .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "-1"); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kCases), testsupport::CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -19,8 +19,8 @@ struct ReportCase {
   const char* name;
   Breakage breakage;
   const char* message;
-  bool inputFromFile;
-  bool outputToFile;
+  bool inputFromFile = false;
+  bool outputToFile = false;
   // The line on standard error (the terminal here), once the run is over.
   const char* errorLine;
 };
@@ -30,17 +30,34 @@ std::ostream& operator<<(std::ostream& out, const ReportCase& c) {
 }
 
 constexpr ReportCase kCases[] = {
-    {"MissingOnTerminal", Breakage::kMissing, "File not found", false, false,
-     "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
-    {"OverflowOnTerminal", Breakage::kOverflow, "Overflow", false, false, "BAITWARD.EXE: Overflow"},
-    {"TruncatedOnTerminal", Breakage::kTruncated, "Input past end of file", false, false,
-     "BAITWARD.EXE: Input past end of file"},
-    {"MissingRedirected", Breakage::kMissing, "File not found", true, true,
-     "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
-    {"OverflowOutputRedirected", Breakage::kOverflow, "Overflow", false, true,
-     "BAITWARD.EXE: Overflow"},
-    {"TruncatedInputRedirected", Breakage::kTruncated, "Input past end of file", true, false,
-     "BAITWARD.EXE: Input past end of file"},
+    {.name = "MissingOnTerminal",
+     .breakage = Breakage::kMissing,
+     .message = "File not found",
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
+    {.name = "OverflowOnTerminal",
+     .breakage = Breakage::kOverflow,
+     .message = "Overflow",
+     .errorLine = "BAITWARD.EXE: Overflow"},
+    {.name = "TruncatedOnTerminal",
+     .breakage = Breakage::kTruncated,
+     .message = "Input past end of file",
+     .errorLine = "BAITWARD.EXE: Input past end of file"},
+    {.name = "MissingRedirected",
+     .breakage = Breakage::kMissing,
+     .message = "File not found",
+     .inputFromFile = true,
+     .outputToFile = true,
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: File not found"},
+    {.name = "OverflowOutputRedirected",
+     .breakage = Breakage::kOverflow,
+     .message = "Overflow",
+     .outputToFile = true,
+     .errorLine = "BAITWARD.EXE: Overflow"},
+    {.name = "TruncatedInputRedirected",
+     .breakage = Breakage::kTruncated,
+     .message = "Input past end of file",
+     .inputFromFile = true,
+     .errorLine = "BAITWARD.EXE: Input past end of file"},
 };
 
 constexpr const char* kHitAnyKey = "Hit any key to return to system";

@@ -33,12 +33,12 @@ enum class Setup {
 struct LineCase {
   const char* name;
   Setup setup;
-  bool dosPc;              // whether DOSPC names the demo PC
-  const char* argument;    // the checker's switch
-  const char* failedFile;  // the full DOS path the line names; "" for none, "*" for the
-                           // settings file on the machine itself
+  bool dosPc = true;            // whether DOSPC names the demo PC
+  const char* argument = "";    // the checker's switch
+  const char* failedFile = "";  // the full DOS path the line names; "" for none, "*" for the
+                                // settings file on the machine itself
   const char* message;
-  bool hint;
+  bool hint = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
@@ -46,22 +46,33 @@ std::ostream& operator<<(std::ostream& out, const LineCase& c) {
 }
 
 constexpr LineCase kCases[] = {
-    {"MissingSettingsFile", Setup::kNoSettingsFile, true, "", "C:\\GUARD\\FILELIST.INI",
-     "File not found", false},
-    {"MissingSettingsFileWithoutDosPc", Setup::kNoSettingsFile, false, "", "*", "File not found",
-     true},
+    {.name = "MissingSettingsFile",
+     .setup = Setup::kNoSettingsFile,
+     .failedFile = "C:\\GUARD\\FILELIST.INI",
+     .message = "File not found"},
+    {.name = "MissingSettingsFileWithoutDosPc",
+     .setup = Setup::kNoSettingsFile,
+     .dosPc = false,
+     .failedFile = "*",
+     .message = "File not found",
+     .hint = true},
     // The settings file was read whole before its value was refused.
-    {"RefusedValueNamesNoFile", Setup::kTopDriveOutOfRange, true, "", "", "Illegal function call",
-     false},
+    {.name = "RefusedValueNamesNoFile",
+     .setup = Setup::kTopDriveOutOfRange,
+     .message = "Illegal function call"},
     // The guard's search for CBOOT.CHK found nothing, as it does on a first
     // run, and the key it then waits for never comes: the search is not why
     // the run ended.
-    {"EarlierNormalMissNamesNoFile", Setup::kNoFingerprints, true, "", "", "Input past end of file",
-     false},
+    {.name = "EarlierNormalMissNamesNoFile",
+     .setup = Setup::kNoFingerprints,
+     .message = "Input past end of file"},
     // The search for an old capture file found none before the command
     // processor could not start: the line names the program.
-    {"FailedStartNamesTheProgram", Setup::kNoCommandProcessor, true, "/CREATE",
-     "C:\\DOS\\COMMAND.COM", "Illegal function call", false},
+    {.name = "FailedStartNamesTheProgram",
+     .setup = Setup::kNoCommandProcessor,
+     .argument = "/CREATE",
+     .failedFile = "C:\\DOS\\COMMAND.COM",
+     .message = "Illegal function call"},
 };
 
 class ErrorLine : public testing::TestWithParam<LineCase> {};
