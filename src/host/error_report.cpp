@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/program_main.h"
+
 namespace host {
 namespace {
 
@@ -85,3 +87,8 @@ std::string_view MessageForDosError(platform::Services& pc, platform::DosError e
 }
 
 }  // namespace host
+
+// Outside the namespace, as ProgramMain is: program_main.h declares both.
+[[noreturn]] void ProgramOutOfMemory(platform::Services& pc) {
+  host::Fail(pc, host::kOutOfStringSpace);
+}

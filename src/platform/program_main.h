@@ -10,3 +10,8 @@
 // of those tools hands the PC's sector reads as well.
 int ProgramMain(platform::Services& pc);
 int ProgramMain(platform::Services& pc, platform::SectorReads& sectors);
+
+// Ends a run whose free store ran out with the error report "Out of string
+// space". The core defines it once, for the DOS runtime, where every failed
+// allocation ends.
+[[noreturn]] void ProgramOutOfMemory(platform::Services& pc);

@@ -7,7 +7,6 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/program_entry.h"
-#include "platform/program_main.h"
 
 extern "C" char __heap_start[];
 

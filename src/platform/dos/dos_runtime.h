@@ -17,8 +17,8 @@ extern Heap freeStore;
 // also puts aside the memory the error report will need.
 void SetRuntimeServices(Services& services);
 
-// Ends the run with the error report "Out of string space", made in the
-// memory put aside for it.
+// Ends the run with the error report "Out of string space" (the core's
+// ProgramOutOfMemory), made in the memory put aside for it.
 [[noreturn]] void FailOutOfMemory();
 
 }  // namespace platform::dos

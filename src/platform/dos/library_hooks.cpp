@@ -1,13 +1,14 @@
 // What the standard library and the compiler call when something cannot go
 // on: every such end is the error report for memory exhaustion, which is
-// what a failing string or vector operation means on this machine.
+// what a failing string or vector operation means on this machine. The
+// report is the core's, reached as the start-up reaches ProgramMain.
 
 #include <cstddef>
 #include <new>
 #include <string>
 
-#include "host/error_report.h"
 #include "platform/dos/dos_runtime.h"
+#include "platform/program_main.h"
 
 namespace platform::dos {
 namespace {
@@ -29,15 +30,16 @@ void SetRuntimeServices(Services& services) {
 }
 
 [[noreturn]] void FailOutOfMemory() {
+  Services& services = *runtimeServices;
   if (failing) {
     // The report itself found no memory: end without it rather than loop.
-    runtimeServices->WriteStandardOutput("\r\nOut of string space\r\n");
-    runtimeServices->Exit(255);
+    services.WriteStandardOutput("\r\nOut of string space\r\n");
+    services.Exit(255);
   }
+  // Given back once: a second failure ends above, without the report.
   failing = true;
   freeStore.Free(reserve);
-  reserve = nullptr;
-  host::Fail(*runtimeServices, host::kOutOfStringSpace);
+  ProgramOutOfMemory(services);
 }
 
 }  // namespace platform::dos
