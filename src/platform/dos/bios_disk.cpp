@@ -17,6 +17,18 @@ namespace {
 constexpr std::size_t kSectorBytes = 512;
 constexpr std::uint32_t kLastCylinder = 1023;
 
+// Bits 0 to 5 of CX: the sector of a read, or the sectors per track of the
+// drive parameters.
+constexpr std::uint16_t kSectorBits = 0x3F;
+
+// CX of interrupt 13h AH=02h: the low eight bits of the cylinder in bits 8 to
+// 15, its bits 8 and 9 in bits 6 and 7, the sector (1 to 63) in bits 0 to 5.
+constexpr std::uint16_t CylinderSectorRegister(std::uint32_t cylinder, std::uint32_t sector) {
+  return static_cast<std::uint16_t>(((cylinder & 0xFF) << 8) | ((cylinder >> 2) & 0xC0) | sector);
+}
+static_assert(CylinderSectorRegister(kLastCylinder, 63) == 0xFFFF);
+static_assert(CylinderSectorRegister(0x2A5, 1) == 0xA581);
+
 // The request of interrupt 13h AH=42h: one sector into a far buffer.
 struct DiskAddressPacket {
   std::uint8_t size;
@@ -78,7 +90,7 @@ std::optional<Geometry> DiskGeometry(std::uint8_t disk) {
   registers.ax = 0x0800;
   registers.dx = disk;
   Interrupt<0x13>(registers);
-  const std::uint16_t sectors = registers.cx & 0x3F;
+  const std::uint16_t sectors = registers.cx & kSectorBits;
   if (registers.carry || sectors == 0) {
     return std::nullopt;
   }
@@ -114,8 +126,7 @@ std::optional<Registers> ChsRequest(std::uint8_t disk, std::uint32_t sector,
   Registers request;
   request.ax = 0x0201;
   request.bx = Near(buffer);
-  request.cx =
-      static_cast<std::uint16_t>(((cylinder & 0xFF) << 8) | ((cylinder >> 2) & 0xC0) | number);
+  request.cx = CylinderSectorRegister(cylinder, number);
   request.dx = static_cast<std::uint16_t>((head << 8) | disk);
   return request;
 }

@@ -19,7 +19,8 @@ constexpr std::uint8_t kActive = 0x80;
 // More links than drive letters: a chain that loops ends here.
 constexpr int kLongestChain = 26;
 
-// One entry of a partition table, at 1BEh of a master or extended boot record.
+// One entry of a partition table: its status, its type and where the
+// partition lies, by cylinder, head and sector and by sector number.
 struct PartitionEntry {
   std::uint8_t status;
   std::uint8_t firstChs[3];
@@ -28,8 +29,20 @@ struct PartitionEntry {
   std::uint32_t start;
   std::uint32_t sectors;
 } __attribute__((packed));
+static_assert(sizeof(PartitionEntry) == 16);
 
 using PartitionTable = std::array<PartitionEntry, 4>;
+
+// A master or extended boot record: boot code, the partition table at 1BEh
+// and the signature 55h AAh in the last two bytes.
+struct BootRecord {
+  std::uint8_t code[0x1BE];
+  PartitionTable partitions;
+  std::uint16_t signature;
+} __attribute__((packed));
+static_assert(sizeof(BootRecord) == 512);
+
+constexpr std::uint16_t kBootSignature = 0xAA55;
 
 bool IsFat(std::uint8_t type) {
   switch (type) {
@@ -52,17 +65,12 @@ bool IsExtended(std::uint8_t type) {
 // The partition table of the boot record at sector of disk; all entries
 // empty when the record has no 55AAh signature.
 DosResult<PartitionTable> ReadPartitionTable(std::uint8_t disk, std::uint32_t sector) {
-  char record[512];
-  const DosError error = ReadBiosDisk(disk, sector, 1, record);
-  PartitionTable table{};
-  if (error == kNoError && static_cast<std::uint8_t>(record[510]) == 0x55 &&
-      static_cast<std::uint8_t>(record[511]) == 0xAA) {
-    auto* to = reinterpret_cast<char*>(table.data());
-    for (std::size_t i = 0; i < sizeof(table); ++i) {
-      to[i] = record[0x1BE + i];
-    }
+  BootRecord record;
+  const DosError error = ReadBiosDisk(disk, sector, 1, reinterpret_cast<char*>(&record));
+  if (error != kNoError || record.signature != kBootSignature) {
+    return {{}, error};
   }
-  return {table, error};
+  return {record.partitions, kNoError};
 }
 
 // Hands out drive letters from C: on, until the wanted drive's turn.
