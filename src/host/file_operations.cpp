@@ -26,12 +26,12 @@ void CheckPath(platform::Services& pc, std::string_view path, Wildcards wildcard
 // extended error.
 [[noreturn]] void FailClosing(platform::Services& pc, Handle handle, DosError error) {
   const std::string_view message = MessageForDosError(pc, error);
-  pc.Close(handle);
+  static_cast<void>(pc.Close(handle));  // the report is the first failure's, not the close's
   Fail(pc, message);
 }
 
 [[noreturn]] void FailClosing(platform::Services& pc, Handle handle, std::string_view message) {
-  pc.Close(handle);
+  static_cast<void>(pc.Close(handle));  // the report is the first failure's, not the close's
   Fail(pc, message);
 }
 

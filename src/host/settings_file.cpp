@@ -22,7 +22,7 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
     const platform::DosResult<std::uint16_t> got = pc.Read(handle, buffer, kReadChunk);
     if (!got.ok()) {
       const std::string_view message = MessageForDosError(pc, got.error);
-      pc.Close(handle);
+      static_cast<void>(pc.Close(handle));  // the report is the read's, not the close's
       Fail(pc, message);
     }
     const std::string_view piece(buffer, got.value);
@@ -32,7 +32,7 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
       return content;
     }
     if (content.size() > kLongestSettingsFile) {
-      pc.Close(handle);
+      static_cast<void>(pc.Close(handle));  // the report is the length's, not the close's
       Fail(pc, kOutOfStringSpace);
     }
   }
@@ -50,7 +50,7 @@ void ReadSettings(platform::Services& pc) {
     Fail(pc, MessageForDosError(pc, opened.error));
   }
   const std::string content = ReadSettingsBytes(pc, opened.value);
-  pc.Close(opened.value);
+  static_cast<void>(pc.Close(opened.value));  // read whole: closing a read loses nothing
 
   ParsedSettings parsed = ParseSettings(content);
   if (!parsed.error.empty()) {

@@ -38,9 +38,10 @@ inline constexpr DosError kGeneralFailure = 31;
 inline constexpr DosError kSharingViolation = 32;
 inline constexpr DosError kLockViolation = 33;
 
-// A value or the DOS error code that refused it.
+// A value or the DOS error code that refused it. A caller that drops one
+// says why, in a cast to void.
 template <typename T>
-struct DosResult {
+struct [[nodiscard]] DosResult {
   T value{};
   DosError error = kNoError;
 
@@ -102,9 +103,9 @@ class Services {
   // Moves the file position (AH=42h); returns the new position from the start.
   virtual DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) = 0;
   // Closes a handle (AH=3Eh).
-  virtual DosError Close(Handle handle) = 0;
+  [[nodiscard]] virtual DosError Close(Handle handle) = 0;
   // Deletes one file (AH=41h).
-  virtual DosError Delete(std::string_view path) = 0;
+  [[nodiscard]] virtual DosError Delete(std::string_view path) = 0;
   // Starts a directory search (AH=4Eh) for a pattern that may hold * and ?.
   // Attributes 0 match ordinary files only. One search is kept at a time.
   virtual DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) = 0;
@@ -112,13 +113,13 @@ class Services {
   virtual DosResult<FoundFile> FindNext() = 0;
   // Sets the current directory of the drive the path names (AH=3Bh); the
   // current drive never changes.
-  virtual DosError SetCurrentDirectory(std::string_view path) = 0;
+  [[nodiscard]] virtual DosError SetCurrentDirectory(std::string_view path) = 0;
   // The current drive, 0 = A: (AH=19h).
   virtual std::uint8_t CurrentDrive() = 0;
   // Whether a drive exists, 0 = A: (IOCTL AX=4408h answers error 15 when not).
   virtual bool DriveExists(std::uint8_t drive) = 0;
   // The extended error code of the last failed call (AH=59h).
-  virtual DosError ExtendedError() = 0;
+  [[nodiscard]] virtual DosError ExtendedError() = 0;
 
   // Programs and the process.
 
@@ -134,7 +135,7 @@ class Services {
   // Holds the PC for this program until it ends, waiting a bounded time while
   // another program holds it; kLockViolation when that time ran out. A PC
   // that runs one program at a time, as DOS does, has nothing to hold.
-  virtual DosError HoldPc() { return kNoError; }
+  [[nodiscard]] virtual DosError HoldPc() { return kNoError; }
   // Told the message of the error report just before the report is written
   // and the run ends, so that a host may say it where its users look too (the
   // POSIX host: on standard error). DOS shows the report alone.

@@ -232,7 +232,7 @@ TEST(DosPathsOnTheHostRoot, LinksLeadWhereTheHostTakesThem) {
   char bytes[8];
   EXPECT_EQ(services.Read(opened.value, bytes, 8).value, 6);
   EXPECT_EQ(std::string(bytes, 6), "secret");
-  services.Close(opened.value);
+  EXPECT_EQ(services.Close(opened.value), platform::kNoError);
 }
 
 TEST(LocateHostDirectory, FindsTheInnermostDriveFolder) {

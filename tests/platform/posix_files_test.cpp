@@ -45,8 +45,8 @@ TEST_F(PosixFilesTest, CreateCutsAnExistingFileUnderItsOwnName) {
   folder_.WriteHostFile("C/GUARD/Old.chk", "long old contents");
   platform::DosResult<platform::Handle> created = pc_->Create("OLD.CHK");
   ASSERT_TRUE(created.ok());
-  pc_->Write(created.value, "new", 3);
-  pc_->Close(created.value);
+  ASSERT_EQ(pc_->Write(created.value, "new", 3).value, 3);
+  EXPECT_EQ(pc_->Close(created.value), platform::kNoError);
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/Old.chk"), "new");
   EXPECT_FALSE(folder_.HostFileExists("C/GUARD/OLD.CHK"));
 }
@@ -55,21 +55,21 @@ TEST_F(PosixFilesTest, OpenForWritingKeepsLengthAndUnwrittenBytes) {
   folder_.WriteHostFile("C/GUARD/F.CHK", "0123456789");
   platform::DosResult<platform::Handle> opened = pc_->Open("F.CHK", Access::kWrite);
   ASSERT_TRUE(opened.ok());
-  pc_->Seek(opened.value, 3, SeekOrigin::kStart);
+  ASSERT_EQ(pc_->Seek(opened.value, 3, SeekOrigin::kStart).value, 3u);
   EXPECT_EQ(pc_->Write(opened.value, "ab", 2).value, 2);
   EXPECT_EQ(pc_->Seek(opened.value, 0, SeekOrigin::kEnd).value, 10u);
   char byte;
   EXPECT_EQ(pc_->Read(opened.value, &byte, 1).error, platform::kAccessDenied);
-  pc_->Close(opened.value);
+  EXPECT_EQ(pc_->Close(opened.value), platform::kNoError);
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/F.CHK"), "012ab56789");
 }
 
 TEST_F(PosixFilesTest, WriteOfNoBytesSetsTheLengthToThePosition) {
   folder_.WriteHostFile("C/GUARD/F.CHK", "0123456789");
   platform::Handle handle = pc_->Open("F.CHK", Access::kWrite).value;
-  pc_->Seek(handle, 4, SeekOrigin::kStart);
+  ASSERT_EQ(pc_->Seek(handle, 4, SeekOrigin::kStart).value, 4u);
   EXPECT_TRUE(pc_->Write(handle, "", 0).ok());
-  pc_->Close(handle);
+  EXPECT_EQ(pc_->Close(handle), platform::kNoError);
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/F.CHK"), "0123");
 }
 
@@ -109,12 +109,13 @@ TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
 
 TEST_F(PosixFilesTest, ExtendedErrorNamesTheLastFailure) {
   folder_.WriteHostFile("C/GUARD/SUB/X", "");
-  pc_->Open("SUB", Access::kRead);
+  // The failing opens are looked at through ExtendedError alone.
+  static_cast<void>(pc_->Open("SUB", Access::kRead));
   EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
   platform::Handle handle = pc_->Create("NEW.CHK").value;
-  pc_->Close(handle);
+  EXPECT_EQ(pc_->Close(handle), platform::kNoError);
   EXPECT_EQ(pc_->ExtendedError(), platform::kAccessDenied);
-  pc_->Open("MISSING.CHK", Access::kRead);
+  static_cast<void>(pc_->Open("MISSING.CHK", Access::kRead));
   EXPECT_EQ(pc_->ExtendedError(), platform::kFileNotFound);
 }
 
@@ -126,7 +127,7 @@ TEST_F(PosixFilesTest, ReadOnlyFileStillOpensForReading) {
   EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 3);
   EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 0);
   EXPECT_EQ(pc_->Write(opened.value, "x", 1).error, platform::kAccessDenied);
-  pc_->Close(opened.value);
+  EXPECT_EQ(pc_->Close(opened.value), platform::kNoError);
 }
 
 TEST_F(PosixFilesTest, HandlesRunOutAfterFifteenAndComeBackWhenClosed) {
@@ -151,7 +152,7 @@ TEST_F(PosixFilesTest, SeekBeforeTheStartIsRefused) {
   EXPECT_EQ(pc_->Seek(handle, -3, SeekOrigin::kEnd).value, 7u);
   EXPECT_EQ(pc_->Seek(handle, 1, SeekOrigin::kCurrent).value, 8u);
   EXPECT_EQ(pc_->Seek(handle, -20, SeekOrigin::kCurrent).error, platform::kSeekError);
-  pc_->Close(handle);
+  EXPECT_EQ(pc_->Close(handle), platform::kNoError);
 }
 
 TEST_F(PosixFilesTest, DeleteRemovesTheFileWhateverItsCase) {
@@ -222,12 +223,12 @@ TEST_F(PosixFilesLinkTest, ALinkInsideTheDriveReadsAndWritesItsTarget) {
   char bytes[8];
   EXPECT_EQ(pc_->Read(opened.value, bytes, 8).value, 6);
   EXPECT_EQ(std::string(bytes, 6), "inside");
-  pc_->Close(opened.value);
+  EXPECT_EQ(pc_->Close(opened.value), platform::kNoError);
 
   platform::DosResult<platform::Handle> created = pc_->Create("INLINK.CHK");
   ASSERT_TRUE(created.ok()) << created.error;
-  pc_->Write(created.value, "new", 3);
-  pc_->Close(created.value);
+  ASSERT_EQ(pc_->Write(created.value, "new", 3).value, 3);
+  EXPECT_EQ(pc_->Close(created.value), platform::kNoError);
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/IN.CHK"), "new");
 }
 
@@ -249,7 +250,7 @@ TEST(PosixFilesDiskFull, WriteOnAFullDiskIsShort) {
   platform::DosResult<std::uint16_t> written = pc->Write(opened.value, "abc", 3);
   EXPECT_TRUE(written.ok());
   EXPECT_EQ(written.value, 0);
-  pc->Close(opened.value);
+  EXPECT_EQ(pc->Close(opened.value), platform::kNoError);
 }
 
 TEST(DosErrorFromErrno, MapsHostErrorsToTheirDosCodes) {

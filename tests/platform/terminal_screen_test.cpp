@@ -84,9 +84,10 @@ class TerminalScreenTest : public testing::Test {
 };
 
 TEST_F(TerminalScreenTest, AProgramThatNeverDrawsLeavesTheTerminalAlone) {
+  // Calls that draw nothing, whatever they answer.
   platform::DosResult<platform::Handle> opened = pc_->Open("F.TXT", platform::Access::kRead);
-  pc_->Close(opened.value);
-  pc_->FindFirst("*.*", 0);
+  static_cast<void>(pc_->Close(opened.value));
+  static_cast<void>(pc_->FindFirst("*.*", 0));
   pc_->SetCursor(3, 3);
   pc_->SetTextAttribute(0x1F);
   testing::internal::CaptureStdout();

@@ -29,63 +29,69 @@ std::ostream& operator<<(std::ostream& out, const MemoryCase& c) {
   return out << c.name;
 }
 
+// The calls' answers are dropped: what counts is what the failure memory kept.
 const MemoryCase kCases[] = {
-    {"OpenOfAMissingFile", [](Services& pc) { pc.Open("NONE.TXT", Access::kRead); },
+    {"OpenOfAMissingFile",
+     [](Services& pc) { static_cast<void>(pc.Open("NONE.TXT", Access::kRead)); },
      "C:\\GUARD\\NONE.TXT"},
-    {"ParentFolderApplied", [](Services& pc) { pc.Open("..\\NONE.TXT", Access::kRead); },
+    {"ParentFolderApplied",
+     [](Services& pc) { static_cast<void>(pc.Open("..\\NONE.TXT", Access::kRead)); },
      "C:\\NONE.TXT"},
-    {"DriveThePcLacks", [](Services& pc) { pc.Open("Q:\\NONE.TXT", Access::kRead); },
+    {"DriveThePcLacks",
+     [](Services& pc) { static_cast<void>(pc.Open("Q:\\NONE.TXT", Access::kRead)); },
      "Q:\\NONE.TXT"},
-    {"MissingFolder", [](Services& pc) { pc.SetCurrentDirectory("\\NOWHERE"); }, "C:\\NOWHERE"},
-    {"MissingProgram", [](Services& pc) { pc.Execute("C:\\DOS\\NONE.COM", ""); },
+    {"MissingFolder", [](Services& pc) { static_cast<void>(pc.SetCurrentDirectory("\\NOWHERE")); },
+     "C:\\NOWHERE"},
+    {"MissingProgram", [](Services& pc) { static_cast<void>(pc.Execute("C:\\DOS\\NONE.COM", "")); },
      "C:\\DOS\\NONE.COM"},
-    {"DeleteOfAMissingFile", [](Services& pc) { pc.Delete("GONE.TXT"); }, "C:\\GUARD\\GONE.TXT"},
-    {"SearchThatFoundNothing", [](Services& pc) { pc.FindFirst("NONE.*", 0); },
+    {"DeleteOfAMissingFile", [](Services& pc) { static_cast<void>(pc.Delete("GONE.TXT")); },
+     "C:\\GUARD\\GONE.TXT"},
+    {"SearchThatFoundNothing", [](Services& pc) { static_cast<void>(pc.FindFirst("NONE.*", 0)); },
      "C:\\GUARD\\NONE.*"},
     // The core closes the file before it reports a failed read.
     {"FailedReadThenItsClose",
      [](Services& pc) {
        const platform::Handle handle = pc.Open("F.TXT", Access::kWrite).value;
        char byte;
-       pc.Read(handle, &byte, 1);
-       pc.Close(handle);
+       static_cast<void>(pc.Read(handle, &byte, 1));
+       static_cast<void>(pc.Close(handle));
      },
      "C:\\GUARD\\F.TXT"},
     {"SearchThatFoundNothingThenAnOpen",
      [](Services& pc) {
-       pc.FindFirst("NONE.*", 0);
-       pc.Close(pc.Open("F.TXT", Access::kRead).value);
+       static_cast<void>(pc.FindFirst("NONE.*", 0));
+       static_cast<void>(pc.Close(pc.Open("F.TXT", Access::kRead).value));
      },
      ""},
     {"SearchThatFoundNothingThenTheScreen",
      [](Services& pc) {
-       pc.FindFirst("NONE.*", 0);
+       static_cast<void>(pc.FindFirst("NONE.*", 0));
        pc.PutCell(0, 0, {'A', 0x07});
      },
      ""},
     {"SearchThatFoundNothingThenAWait",
      [](Services& pc) {
-       pc.FindFirst("NONE.*", 0);
+       static_cast<void>(pc.FindFirst("NONE.*", 0));
        pc.WaitTicks(0);
      },
      ""},
     {"FailedOpenThenAnotherFilesClose",
      [](Services& pc) {
        const platform::Handle handle = pc.Open("F.TXT", Access::kRead).value;
-       pc.Open("NONE.TXT", Access::kRead);
-       pc.Close(handle);
+       static_cast<void>(pc.Open("NONE.TXT", Access::kRead));
+       static_cast<void>(pc.Close(handle));
      },
      ""},
     {"OpenBeforeACreate",
      [](Services& pc) {
-       pc.Open("NEW.TXT", Access::kRead);
-       pc.Close(pc.Create("NEW.TXT").value);
+       static_cast<void>(pc.Open("NEW.TXT", Access::kRead));
+       static_cast<void>(pc.Close(pc.Create("NEW.TXT").value));
      },
      ""},
     {"EndOfASearch",
      [](Services& pc) {
-       pc.FindFirst("F.TXT", 0);
-       pc.FindNext();
+       static_cast<void>(pc.FindFirst("F.TXT", 0));
+       static_cast<void>(pc.FindNext());
      },
      ""},
 };

@@ -123,7 +123,7 @@ class FaultyServices : public platform::Services {
   platform::DosError Close(platform::Handle handle) override {
     open_.erase(handle);
     if (auto fault = Take<int>(Call::kClose)) {
-      inner_.Close(handle);
+      static_cast<void>(inner_.Close(handle));  // the handle goes all the same, as on DOS
       return fault->error;
     }
     return inner_.Close(handle);

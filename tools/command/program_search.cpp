@@ -28,7 +28,7 @@ bool IsFile(platform::Services& pc, const std::string& path) {
   if (!opened.ok()) {
     return false;
   }
-  pc.Close(opened.value);
+  static_cast<void>(pc.Close(opened.value));  // only whether it opened counts
   return true;
 }
 

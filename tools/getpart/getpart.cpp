@@ -56,7 +56,7 @@ int WritePartitionTable(platform::Services& pc, platform::SectorReads& sectors) 
   const platform::DosError closed = pc.Close(file.value);
   if (!written.ok() || written.value != kSectorSize || closed != platform::kNoError) {
     // A short capture would pass for a changed partition table; leave none.
-    pc.Delete(kCaptureName);
+    static_cast<void>(pc.Delete(kCaptureName));  // at best; the status says none was written
     WriteLine(pc, "GETPART: cannot write PART.SEC");
     return kWriteFailed;
   }

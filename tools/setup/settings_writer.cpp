@@ -25,8 +25,8 @@ std::string Decimal(std::int16_t value) {
 // DOS's extended error.
 [[noreturn]] void FailRemoving(platform::Services& pc, platform::Handle handle,
                                std::string_view path, std::string_view message) {
-  pc.Close(handle);
-  pc.Delete(path);
+  static_cast<void>(pc.Close(handle));  // the report is the write's, not the close's
+  static_cast<void>(pc.Delete(path));   // at best no half-written file is left; the report stands
   host::Fail(pc, message);
 }
 
@@ -67,7 +67,7 @@ void WriteSettingsFile(platform::Services& pc, std::string_view path,
   }
   if (const platform::DosError closed = pc.Close(created.value); closed != platform::kNoError) {
     const std::string_view message = host::MessageForDosError(pc, closed);
-    pc.Delete(path);
+    static_cast<void>(pc.Delete(path));  // at best no half-written file is left; the report stands
     host::Fail(pc, message);
   }
 }

@@ -17,10 +17,10 @@ class DosSectorReads final : public SectorReads {
   // Interrupt 25h, in its packet form for drives over 32 MB, then interrupt
   // 21h AX=7305h; where DOS answers without filling the buffer (DOSBox), the
   // drive's partition read through the BIOS.
-  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) override;
-  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                           char* buffer) override;
+  [[nodiscard]] DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                            std::uint16_t count, char* buffer) override;
+  [[nodiscard]] DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                         std::uint16_t count, char* buffer) override;
 };
 
 }  // namespace platform::dos

@@ -25,14 +25,14 @@ class DosServices final : public Services {
   DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) override;
   DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) override;
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
-  DosError Close(Handle handle) override;
-  DosError Delete(std::string_view path) override;
+  [[nodiscard]] DosError Close(Handle handle) override;
+  [[nodiscard]] DosError Delete(std::string_view path) override;
   DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
   DosResult<FoundFile> FindNext() override;
-  DosError SetCurrentDirectory(std::string_view path) override;
+  [[nodiscard]] DosError SetCurrentDirectory(std::string_view path) override;
   std::uint8_t CurrentDrive() override;
   bool DriveExists(std::uint8_t drive) override;
-  DosError ExtendedError() override;
+  [[nodiscard]] DosError ExtendedError() override;
 
   DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
   std::optional<std::string> Environment(std::string_view name) override;

@@ -20,10 +20,10 @@ class PosixSectorReads final : public SectorReads {
   explicit PosixSectorReads(PcConfig config) : config_(std::move(config)) {}
 
   // kInvalidDrive for a drive the PC lacks.
-  DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) override;
-  DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first, std::uint16_t count,
-                           char* buffer) override;
+  [[nodiscard]] DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
+                                            std::uint16_t count, char* buffer) override;
+  [[nodiscard]] DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
+                                         std::uint16_t count, char* buffer) override;
 
  private:
   PcConfig config_;

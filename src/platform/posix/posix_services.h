@@ -45,21 +45,21 @@ class PosixServices final : public Services {
   DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) override;
   DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) override;
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
-  DosError Close(Handle handle) override;
-  DosError Delete(std::string_view path) override;
+  [[nodiscard]] DosError Close(Handle handle) override;
+  [[nodiscard]] DosError Delete(std::string_view path) override;
   DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
   DosResult<FoundFile> FindNext() override;
-  DosError SetCurrentDirectory(std::string_view path) override;
+  [[nodiscard]] DosError SetCurrentDirectory(std::string_view path) override;
   std::uint8_t CurrentDrive() override { return paths_.CurrentDrive(); }
   bool DriveExists(std::uint8_t drive) override { return paths_.DriveExists(drive); }
-  DosError ExtendedError() override { return lastError_; }
+  [[nodiscard]] DosError ExtendedError() override { return lastError_; }
 
   DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
   std::optional<std::string> Environment(std::string_view name) override;
   std::string CommandTail() override { return commandTail_; }
   [[noreturn]] void Exit(std::uint8_t status) override;
   // An advisory lock on the PC folder, so that two runs of one PC never meet.
-  DosError HoldPc() override;
+  [[nodiscard]] DosError HoldPc() override;
   // Writes the screen's text first (without a terminal on standard output),
   // then keeps for the end the line of standard error that names the failed
   // call's file; none when standard error is the terminal the screen, and

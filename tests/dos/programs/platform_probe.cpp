@@ -49,7 +49,7 @@ void CheckFiles(Probe& probe) {
   const auto start = pc.Seek(file.value, 0, platform::SeekOrigin::kStart);
   std::string back(512, '\0');
   const auto read = pc.Read(file.value, back.data(), 512);
-  pc.Close(file.value);
+  static_cast<void>(pc.Close(file.value));  // the check is on what was read
   back.resize(read.value);
   probe.Check("file_create_write_read",
               written && file.ok() && end.value == 300 && start.ok() && start.value == 0 &&
@@ -57,9 +57,10 @@ void CheckFiles(Probe& probe) {
               "length " + Number(end.value) + " read " + Number(read.value));
 
   const auto writer = pc.Open("PROBE1.TMP", platform::Access::kWrite);
-  pc.Seek(writer.value, 10, platform::SeekOrigin::kStart);
+  // The check reads the file back: a failed seek or close shows there.
+  static_cast<void>(pc.Seek(writer.value, 10, platform::SeekOrigin::kStart));
   const auto five = pc.Write(writer.value, "HELLO", 5);
-  pc.Close(writer.value);
+  static_cast<void>(pc.Close(writer.value));
   const std::string after = ReadFile(pc, "PROBE1.TMP");
   probe.Check("file_write_keeps_length",
               writer.ok() && five.value == 5 && after.size() == 300 &&
@@ -100,8 +101,8 @@ void CheckSearch(Probe& probe) {
       (seen == "PROBEA.TMP=10 PROBEB.TMP=20 " || seen == "PROBEB.TMP=20 PROBEA.TMP=10 ");
   probe.Check("find_first_next", bothSeen && found.error == platform::kNoMoreFiles,
               seen + "end " + Number(found.error));
-  pc.Delete("PROBEA.TMP");
-  pc.Delete("PROBEB.TMP");
+  static_cast<void>(pc.Delete("PROBEA.TMP"));  // clean-up only
+  static_cast<void>(pc.Delete("PROBEB.TMP"));
 
   // The harness made the directory C:\PROBE\SUBDIR and the hidden file
   // C:\PROBE\HIDDEN.TMP.
@@ -119,7 +120,7 @@ void CheckDirectoriesAndDrives(Probe& probe) {
   const platform::DosError entered = pc.SetCurrentDirectory("C:\\PROBE\\SUBDIR");
   WriteFile(pc, "INNER.TMP", "x");
   const bool inner = pc.FindFirst("C:\\PROBE\\SUBDIR\\INNER.TMP", 0).ok();
-  pc.Delete("INNER.TMP");
+  static_cast<void>(pc.Delete("INNER.TMP"));  // clean-up only
   const platform::DosError back = pc.SetCurrentDirectory("C:\\PROBE");
   const platform::DosError missing = pc.SetCurrentDirectory("C:\\NODIR");
   probe.Check("set_current_directory",

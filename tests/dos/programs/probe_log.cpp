@@ -28,7 +28,7 @@ std::string ReadFile(platform::Services& pc, std::string_view path) {
   }
   std::string bytes(2048, '\0');
   const auto read = pc.Read(file.value, bytes.data(), 2048);
-  pc.Close(file.value);
+  static_cast<void>(pc.Close(file.value));  // read already: closing a read loses nothing
   bytes.resize(read.ok() ? read.value : 0);
   return bytes;
 }

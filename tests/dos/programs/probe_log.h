@@ -15,7 +15,7 @@ namespace probe {
 class Probe {
  public:
   explicit Probe(platform::Services& pc) : pc_(pc) { log_ = pc.Create("PROBE.LOG").value; }
-  ~Probe() { pc_.Close(log_); }
+  ~Probe() { static_cast<void>(pc_.Close(log_)); }  // the harness finds what the log holds
 
   void Check(std::string_view name, bool passed, std::string_view detail = {}) {
     std::string line = passed ? "PASS " : "FAIL ";
@@ -25,7 +25,8 @@ class Probe {
       line += detail;
     }
     line += "\r\n";
-    pc_.Write(log_, line.data(), static_cast<std::uint16_t>(line.size()));
+    // A line that fails to be written shows as a check the harness misses.
+    static_cast<void>(pc_.Write(log_, line.data(), static_cast<std::uint16_t>(line.size())));
   }
 
   platform::Services& pc() { return pc_; }
