@@ -5,6 +5,7 @@
 
 #include "checks/change_alert.h"
 #include "checks/current_file.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
@@ -44,19 +45,20 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
       CountChange(pc, kBaitFileChanged);
       line = "! ERROR " + currentFile + " CHANGED !";
     }
-    console::CentreLine(pc, line, 15, 0, static_cast<std::int16_t>(4 + entry));
+    console::CentreLine(pc, line, console::kBrightWhite, console::kBlack,
+                        static_cast<std::int16_t>(4 + entry));
   }
   if (changeCount != 0) {
     ReportChange(pc);
   }
   ReportAllClear(pc);
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
   console::Pause(pc, 1);
 }
 
 void ReportAllClear(platform::Services& pc) {
-  console::DrawFrame(pc, 15, 2, 11, 14, 50, 13, 2);
-  console::CentreLine(pc, "ALL APPEARS TO BE OK \xFB", 15, 2, 12);
+  console::DrawFrame(pc, console::kBrightWhite, console::kGreen, 11, 14, 50, 13, console::kGreen);
+  console::CentreLine(pc, "ALL APPEARS TO BE OK \xFB", console::kBrightWhite, console::kGreen, 12);
 }
 
 }  // namespace checks

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "checks/change_alert.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
@@ -46,7 +47,7 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
   } else {
     line = "BOOT SECTOR" + label + "              OK \xFB";
   }
-  console::CentreLine(pc, line, 15, 0, kBootRow);
+  console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kBootRow);
 }
 
 // A PC without a readable partition table passes only while its fingerprint
@@ -63,7 +64,7 @@ void ComparePartitionTable(platform::Services& pc) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
   }
-  console::CentreLine(pc, line, 15, 0, kPartitionRow);
+  console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kPartitionRow);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "host/command_runner.h"
@@ -43,11 +44,11 @@ void CountChange(platform::Services& pc, std::int16_t code) {
 void ReportChange(platform::Services& pc) {
   // Drawn over the check's own screen: its banner and result lines above row
   // 11 stay readable.
-  console::DrawFrame(pc, 15, 4, 11, 11, 55, 13, 4);
+  console::DrawFrame(pc, console::kBrightWhite, console::kRed, 11, 11, 55, 13, console::kRed);
   std::string line = "! WARNING ";
   line += ChangeMessage(ChangeCode);
   line += " BEEN CHANGED !";
-  console::CentreLine(pc, line, 15, 4, 12);
+  console::CentreLine(pc, line, console::kBrightWhite, console::kRed, 12);
   console::Beep(pc);
   host::ExitWith(pc, ChangeCode);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "checks/change_alert.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "host/command_runner.h"
@@ -20,8 +21,9 @@ void CheckMemorySize(platform::Services& pc) {
 
 void ReportMemoryChanged(platform::Services& pc) {
   // Drawn over whatever is on the screen, the guard's last line included.
-  console::DrawFrame(pc, 15, 4, 11, 11, 56, 13, 4);
-  console::CentreLine(pc, "! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !", 31, 4, 12);
+  console::DrawFrame(pc, console::kBrightWhite, console::kRed, 11, 11, 56, 13, console::kRed);
+  console::CentreLine(pc, "! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !",
+                      console::kBlinking + console::kBrightWhite, console::kRed, 12);
   console::Beep(pc);
   host::ExitWith(pc, kMemorySizeChanged);
 }

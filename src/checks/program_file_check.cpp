@@ -5,6 +5,7 @@
 
 #include "checks/change_alert.h"
 #include "checks/current_file.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
@@ -29,7 +30,7 @@ void CompareHead(platform::Services& pc, std::string_view livePath,
   } else {
     line = currentFile + "                 OK \xFB";
   }
-  console::CentreLine(pc, line, 15, 0, row);
+  console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, row);
 }
 
 }  // namespace
@@ -53,11 +54,11 @@ void CheckProgramFiles(platform::Services& pc) {
 }
 
 void ReportMissingShell(platform::Services& pc) {
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
   console::ClearScreen(pc);
-  console::DrawFrame(pc, 15, 4, 11, 8, 61, 13, 4);
-  console::CentreLine(pc, "! WARNING " + currentFile + " Was Not Where I Was Told To Find It !", 15,
-                      4, 12);
+  console::DrawFrame(pc, console::kBrightWhite, console::kRed, 11, 8, 61, 13, console::kRed);
+  console::CentreLine(pc, "! WARNING " + currentFile + " Was Not Where I Was Told To Find It !",
+                      console::kBrightWhite, console::kRed, 12);
   console::Beep(pc);
   // Status 1, as for a changed command processor: 0 would tell a start-up
   // script that all is well although neither it nor the bait files were

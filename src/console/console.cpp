@@ -25,8 +25,7 @@ void ShowCursor(platform::Services& pc) {
 }  // namespace
 
 std::uint8_t CurrentAttribute() {
-  const int blink = state.foreground >= 16 ? 128 : 0;
-  return static_cast<std::uint8_t>(blink + 16 * (state.background % 8) + state.foreground % 16);
+  return Attribute(state.foreground, state.background);
 }
 
 void ClearScreen(platform::Services& pc) {
@@ -42,7 +41,8 @@ void ClearScreen(platform::Services& pc) {
 }
 
 void SetColours(platform::Services& pc, std::int16_t foreground, std::int16_t background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+  if (foreground < 0 || foreground > kBlinking + kBrightWhite || background < 0 ||
+      background > kBrightWhite) {
     host::Fail(pc, host::kIllegalFunctionCall);
   }
   state.foreground = foreground;

@@ -9,14 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "platform/platform.h"
 
 namespace console {
 
 // The current colours and cursor, one for the process, never reset.
 struct ConsoleState {
-  std::int16_t foreground = 7;  // 16 to 31 blink
-  std::int16_t background = 0;
+  std::int16_t foreground = kLightGrey;  // 16 to 31 blink
+  std::int16_t background = kBlack;
   std::int16_t row = 1;
   std::int16_t column = 1;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/version_text.h"
 
@@ -78,9 +79,9 @@ void CentreLines(platform::Services& pc, std::span<const ScreenLine> lines,
 }
 
 void SectionBanner(platform::Services& pc, std::string_view title) {
-  DrawFrame(pc, 15, 1, 1, 11, 55, 3, 1);
-  CentreLine(pc, versionText, 11, 1, 1);
-  CentreLine(pc, title, 15, 1, 2);
+  DrawFrame(pc, kBrightWhite, kBlue, 1, 11, 55, 3, kBlue);
+  CentreLine(pc, versionText, kLightCyan, kBlue, 1);
+  CentreLine(pc, title, kBrightWhite, kBlue, 2);
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "driver/version_text.h"
@@ -17,27 +18,26 @@ constexpr std::string_view kCreditText = " (c) BaitWard Team ";
 static_assert(kCreditText.size() == 19);
 
 constexpr console::ScreenLine kHelpLines[] = {
-    {5, 15, "Watches boot sectors, programs and bait files for resident viruses"},
-    {7, 7, "The correct syntax is:"},
-    {9, 7, "BAITWARD /NOEXP    Do NOT Expose BAIT Files (ie, Don't RUN Them)"},
-    {10, 7, "BAITWARD /CREATE   Creates Fingerprint File                     "},
-    {11, 7, "BAITWARD /? or /H  Shows This Screen                            "},
-    {13, 15, "Exit status: 0 all clear, 1 to 6 what changed, 255 an error"},
+    {5, console::kBrightWhite,
+     "Watches boot sectors, programs and bait files for resident viruses"},
+    {7, console::kLightGrey, "The correct syntax is:"},
+    {9, console::kLightGrey, "BAITWARD /NOEXP    Do NOT Expose BAIT Files (ie, Don't RUN Them)"},
+    {10, console::kLightGrey, "BAITWARD /CREATE   Creates Fingerprint File                     "},
+    {11, console::kLightGrey, "BAITWARD /? or /H  Shows This Screen                            "},
+    {13, console::kBrightWhite, "Exit status: 0 all clear, 1 to 6 what changed, 255 an error"},
 };
-
-constexpr std::int16_t kBlue = 1;
 
 }  // namespace
 
 void ShowHelpScreen(platform::Services& pc) {
   console::ClearScreen(pc);
-  console::DrawFrame(pc, 15, kBlue, 1, 5, 70, 15, kBlue);
+  console::DrawFrame(pc, console::kBrightWhite, console::kBlue, 1, 5, 70, 15, console::kBlue);
 
   std::string versionLine(versionText);
   versionLine += kCreditText;
   versionLine += dateText;
-  console::CentreLine(pc, versionLine, 15, kBlue, 3);
-  console::CentreLines(pc, kHelpLines, kBlue);
+  console::CentreLine(pc, versionLine, console::kBrightWhite, console::kBlue, 3);
+  console::CentreLines(pc, kHelpLines, console::kBlue);
 }
 
 }  // namespace driver

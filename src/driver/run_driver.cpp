@@ -7,6 +7,7 @@
 #include "checks/boot_partition_check.h"
 #include "checks/memory_check.h"
 #include "checks/program_file_check.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "driver/help_screen.h"
@@ -23,17 +24,12 @@ namespace driver {
 
 namespace {
 
-constexpr std::int16_t kBlack = 0;
-constexpr std::int16_t kBlue = 1;
-constexpr std::int16_t kRed = 4;
-constexpr std::int16_t kBrightWhite = 15;
-
 constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None Is Protected !";
 
 // The prompt comes back on row 16, below the help screen's frame, in white
 // on black.
 [[noreturn]] void CommonFinish(platform::Services& pc) {
-  console::SetColours(pc, kBrightWhite, kBlack);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
   console::MoveCursor(pc, 16, 1);
   host::ExitWith(pc, 0);
 }
@@ -61,10 +57,11 @@ constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None
 [[noreturn]] void CreateFingerprints(platform::Services& pc) {
   fingerprints::BuildFingerprints(pc, "ALL");
   if (!fingerprints::PartitionTableFound(pc)) {
-    console::CentreLine(pc, kNoPartitionTable, kBrightWhite, kRed, 8);
+    console::CentreLine(pc, kNoPartitionTable, console::kBrightWhite, console::kRed, 8);
   }
-  console::DrawFrame(pc, kBrightWhite, kBlue, 10, 14, 50, 12, kBlue);
-  console::CentreLine(pc, "! Created Fingerprint Files !", kBrightWhite, kBlue, 11);
+  console::DrawFrame(pc, console::kBrightWhite, console::kBlue, 10, 14, 50, 12, console::kBlue);
+  console::CentreLine(pc, "! Created Fingerprint Files !", console::kBrightWhite, console::kBlue,
+                      11);
   host::ExitWith(pc, 0);
 }
 

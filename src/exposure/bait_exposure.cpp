@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
@@ -57,10 +58,10 @@ void ExposeBaitFiles(platform::Services& pc) {
   for (const host::BaitEntry& bait : host::settings.bait) {
     host::RunCommand(pc, BaitCommandLine(bait.name));
   }
-  console::DrawFrame(pc, 15, 2, 7, 30, 15, 9, 2);
-  console::CentreLine(pc, "DONE ...", 15, 2, 8);
+  console::DrawFrame(pc, console::kBrightWhite, console::kGreen, 7, 30, 15, 9, console::kGreen);
+  console::CentreLine(pc, "DONE ...", console::kBrightWhite, console::kGreen, 8);
   console::Pause(pc, 1);
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
 }
 
 }  // namespace exposure

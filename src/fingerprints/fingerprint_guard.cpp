@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "console/version_text.h"
@@ -35,19 +36,20 @@ constexpr std::array<GuardedFile, 5> kOtherFiles{{
 }};
 
 constexpr std::array<console::ScreenLine, 6> kWarningLines{{
-    {3, 31, "!!! WARNING !!!"},
-    {5, 15, "One or more of the Fingerprint files are missing."},
-    {7, 15, "This could be caused by one or more of the reasons below:"},
-    {9, 15, "1. You are running BaitWard for the first time."},
-    {10, 15, "2. Something or someone has deleted the files.  "},
-    {12, 15, "Press ANY key to rebuild the Fingerprint files"},
+    {3, console::kBlinking + console::kBrightWhite, "!!! WARNING !!!"},
+    {5, console::kBrightWhite, "One or more of the Fingerprint files are missing."},
+    {7, console::kBrightWhite, "This could be caused by one or more of the reasons below:"},
+    {9, console::kBrightWhite, "1. You are running BaitWard for the first time."},
+    {10, console::kBrightWhite, "2. Something or someone has deleted the files.  "},
+    {12, console::kBrightWhite, "Press ANY key to rebuild the Fingerprint files"},
 }};
 
-constexpr std::int16_t kWarningBackground = 4;
+constexpr std::int16_t kWarningBackground = console::kRed;
 
 void Rebuild(platform::Services& pc, std::string_view message, std::string_view selector) {
   ShowMissingWarning(pc);
-  console::CentreLine(pc, message, 31, kWarningBackground, 17);
+  console::CentreLine(pc, message, console::kBlinking + console::kBrightWhite, kWarningBackground,
+                      17);
   console::Pause(pc, 2);
   BuildFingerprints(pc, selector);
 }
@@ -79,17 +81,18 @@ void EnsureFingerprints(platform::Services& pc) {
   }
 
   topDrive = savedTopDrive;
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
 }
 
 void ShowMissingWarning(platform::Services& pc) {
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
   console::ClearScreen(pc);
   for (int beep = 0; beep < 3; ++beep) {
     console::Beep(pc);
   }
-  console::DrawFrame(pc, 15, kWarningBackground, 1, 5, 70, 15, kWarningBackground);
-  console::CentreLine(pc, console::versionText, 11, kWarningBackground, 1);
+  console::DrawFrame(pc, console::kBrightWhite, kWarningBackground, 1, 5, 70, 15,
+                     kWarningBackground);
+  console::CentreLine(pc, console::versionText, console::kLightCyan, kWarningBackground, 1);
   console::CentreLines(pc, kWarningLines, kWarningBackground);
 
   // Any key will do; it is taken and not looked at. A tick's wait between
@@ -98,7 +101,7 @@ void ShowMissingWarning(platform::Services& pc) {
     pc.WaitTicks(1);
   }
 
-  console::SetColours(pc, 15, 0);
+  console::SetColours(pc, console::kBrightWhite, console::kBlack);
   console::ClearScreen(pc);
 }
 
