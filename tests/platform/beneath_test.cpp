@@ -118,9 +118,9 @@ std::string ReadDescriptor(int descriptor) {
 struct OpenCase {
   const char* name;
   const char* relative;
-  int flags;
-  int errorNumber;    // 0: the open succeeds
-  const char* reads;  // what a successful read-only open reads
+  int flags = O_RDONLY;
+  int errorNumber = 0;     // 0: the open succeeds
+  const char* reads = "";  // what a successful read-only open reads
 };
 
 std::ostream& operator<<(std::ostream& out, const OpenCase& c) {
@@ -128,22 +128,28 @@ std::ostream& operator<<(std::ostream& out, const OpenCase& c) {
 }
 
 constexpr OpenCase kOpenCases[] = {
-    {"File", "FILE", O_RDONLY, 0, "inside"},
-    {"FileInAFolder", "DIR/INNER", O_RDONLY, 0, "inner"},
-    {"TheFolderItself", "", O_RDONLY | O_DIRECTORY, 0, ""},
-    {"RelativeLinkInside", "REL", O_RDONLY, 0, "inside"},
-    {"LinkUpToTheParentInside", "DIR/UP", O_RDONLY, 0, "inside"},
-    {"AbsoluteLinkInside", "ABS", O_RDONLY, 0, "inside"},
-    {"LinkOutAndBackIn", "BACK", O_RDONLY, 0, "inside"},
-    {"AbsoluteLinkOut", "OUT", O_RDONLY, EXDEV, ""},
-    {"RelativeLinkOut", "OUTREL", O_RDONLY, EXDEV, ""},
-    {"ThroughAFolderLinkOut", "OUTDIR/X", O_RDONLY, EXDEV, ""},
-    {"LinkToALinkOut", "CHAIN", O_RDONLY, EXDEV, ""},
-    {"TruncatingThroughALinkOut", "OUT", O_WRONLY | O_TRUNC, EXDEV, ""},
-    {"CreatingThroughADanglingLinkOut", "NEWOUT", O_WRONLY | O_CREAT, EXDEV, ""},
-    {"Missing", "NONE", O_RDONLY, ENOENT, ""},
-    {"NameUnderAFile", "FILE/X", O_RDONLY, ENOTDIR, ""},
-    {"LinkToItself", "LOOP", O_RDONLY, ELOOP, ""},
+    {.name = "File", .relative = "FILE", .reads = "inside"},
+    {.name = "FileInAFolder", .relative = "DIR/INNER", .reads = "inner"},
+    {.name = "TheFolderItself", .relative = "", .flags = O_RDONLY | O_DIRECTORY},
+    {.name = "RelativeLinkInside", .relative = "REL", .reads = "inside"},
+    {.name = "LinkUpToTheParentInside", .relative = "DIR/UP", .reads = "inside"},
+    {.name = "AbsoluteLinkInside", .relative = "ABS", .reads = "inside"},
+    {.name = "LinkOutAndBackIn", .relative = "BACK", .reads = "inside"},
+    {.name = "AbsoluteLinkOut", .relative = "OUT", .errorNumber = EXDEV},
+    {.name = "RelativeLinkOut", .relative = "OUTREL", .errorNumber = EXDEV},
+    {.name = "ThroughAFolderLinkOut", .relative = "OUTDIR/X", .errorNumber = EXDEV},
+    {.name = "LinkToALinkOut", .relative = "CHAIN", .errorNumber = EXDEV},
+    {.name = "TruncatingThroughALinkOut",
+     .relative = "OUT",
+     .flags = O_WRONLY | O_TRUNC,
+     .errorNumber = EXDEV},
+    {.name = "CreatingThroughADanglingLinkOut",
+     .relative = "NEWOUT",
+     .flags = O_WRONLY | O_CREAT,
+     .errorNumber = EXDEV},
+    {.name = "Missing", .relative = "NONE", .errorNumber = ENOENT},
+    {.name = "NameUnderAFile", .relative = "FILE/X", .errorNumber = ENOTDIR},
+    {.name = "LinkToItself", .relative = "LOOP", .errorNumber = ELOOP},
 };
 
 class BeneathOpen : public testing::TestWithParam<std::tuple<Resolution, OpenCase>> {

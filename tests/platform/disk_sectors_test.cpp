@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "support/case_name.h"
 #include "support/temp_pc.h"
 
 namespace {
@@ -127,23 +128,59 @@ TEST_P(SectorSourceProblemTest, RefusesASourceWithoutAWholeFirstSector) {
 using Kind = SourceCase::Kind;
 constexpr const char* kNoFirstSector = "holds 0 of the 512 bytes of its first sector";
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, SectorSourceProblemTest,
-    testing::Values(
-        SourceCase{"MissingFile", "[sectors] C", "gone.disk", Kind::kMissing, 0, "missing"},
-        SourceCase{"NoBytes", "[disks] 80", "empty.disk", Kind::kFile, 0, kNoFirstSector},
-        SourceCase{"EndsBeforeItsFirstSector", "[sectors] C", "hd0.disk@63", Kind::kFile, 20'000,
-                   kNoFirstSector},
-        SourceCase{"EndsInsideItsFirstSector", "[sectors] C", "hd0.disk@63", Kind::kFile,
-                   kVolumeStart + 511, "holds 511 of the 512 bytes of its first sector"},
-        SourceCase{"Folder", "[disks] 81", "disks", Kind::kFolder, 0,
-                   "cannot be read: Is a directory"},
-        SourceCase{"NoReadPermission", "[sectors] D", "d.vol", Kind::kUnreadableFile, 512,
-                   "cannot be opened: Permission denied"},
-        SourceCase{"WholeFirstSectorAtTheEnd", "[sectors] C", "hd0.disk@63", Kind::kFile,
-                   kVolumeStart + 512, ""},
-        SourceCase{"WholeMasterBootRecord", "[disks] 80", "hd0.disk", Kind::kFile, 512, ""}),
-    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+constexpr SourceCase kSources[] = {
+    {.name = "MissingFile",
+     .entry = "[sectors] C",
+     .source = "gone.disk",
+     .kind = Kind::kMissing,
+     .bytes = 0,
+     .reason = "missing"},
+    {.name = "NoBytes",
+     .entry = "[disks] 80",
+     .source = "empty.disk",
+     .kind = Kind::kFile,
+     .bytes = 0,
+     .reason = kNoFirstSector},
+    {.name = "EndsBeforeItsFirstSector",
+     .entry = "[sectors] C",
+     .source = "hd0.disk@63",
+     .kind = Kind::kFile,
+     .bytes = 20'000,
+     .reason = kNoFirstSector},
+    {.name = "EndsInsideItsFirstSector",
+     .entry = "[sectors] C",
+     .source = "hd0.disk@63",
+     .kind = Kind::kFile,
+     .bytes = kVolumeStart + 511,
+     .reason = "holds 511 of the 512 bytes of its first sector"},
+    {.name = "Folder",
+     .entry = "[disks] 81",
+     .source = "disks",
+     .kind = Kind::kFolder,
+     .bytes = 0,
+     .reason = "cannot be read: Is a directory"},
+    {.name = "NoReadPermission",
+     .entry = "[sectors] D",
+     .source = "d.vol",
+     .kind = Kind::kUnreadableFile,
+     .bytes = 512,
+     .reason = "cannot be opened: Permission denied"},
+    {.name = "WholeFirstSectorAtTheEnd",
+     .entry = "[sectors] C",
+     .source = "hd0.disk@63",
+     .kind = Kind::kFile,
+     .bytes = kVolumeStart + 512,
+     .reason = ""},
+    {.name = "WholeMasterBootRecord",
+     .entry = "[disks] 80",
+     .source = "hd0.disk",
+     .kind = Kind::kFile,
+     .bytes = 512,
+     .reason = ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SectorSourceProblemTest, testing::ValuesIn(kSources),
+                         testsupport::CaseName());
 
 // Every source is looked at: a good drive does not hide a bad disk after it.
 TEST(SectorSourceProblem, NamesTheFirstBadSourceAfterGoodOnes) {

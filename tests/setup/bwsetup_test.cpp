@@ -13,6 +13,7 @@
 
 #include "demo_pc.h"
 #include "pty_screen.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                              ASSERT_TRUE(pc.Replace("PC.INI", "memory = 640", "memory = 512"));
                            },
                            "640", "512"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(BwSetup, LeavesAnExistingFileAloneWithoutSlashY) {
   DemoPc pc;

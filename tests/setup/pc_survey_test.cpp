@@ -19,6 +19,7 @@
 #include "host/settings_file.h"
 #include "platform/posix/disk_sectors.h"
 #include "platform/posix/pc_config.h"
+#include "support/case_name.h"
 #include "support/faulty_services.h"
 #include "support/temp_pc.h"
 
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"StopsAtUnreadableD", {{'C', kVolume}, {'E', kVolume}}, 1},
         DriveCase{"CImageMissing", {{'C', "missing"}, {'D', kVolume}}, 0},
         DriveCase{"CShorterThanASector", {{'C', kPartSector}}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 std::string PcIni(std::string_view comspec) {
   return "[drives]\nC = C\n[sectors]\nC = c.vol\n[bios]\nmemory = 512\n[environment]\nCOMSPEC = " +
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\r\nFile not found in module BAITWARD"},
         SurveyFailure{"ComspecWithoutDirectory", [](testsupport::TempPc&) {}, "COMMAND.COM",
                       "BWSETUP: COMSPEC names no directory of COMMAND.COM"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace setup

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/faulty_services.h"
 #include "support/temp_pc.h"
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"CreateRefused",
                                 [](FaultyServices& s) { s.InjectSharingViolation(Call::kCreate); },
                                 "Permission denied", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace setup

@@ -251,20 +251,23 @@ TEST_F(CommandTest, WithoutSlashCShowsUsage) {
 struct ParseCase {
   std::string_view line;
   std::string_view program;
-  std::string_view arguments;
-  std::string_view input;   // "" for none
-  std::string_view output;  // "" for none
-  bool append;
+  std::string_view arguments = "";
+  std::string_view input = "";   // "" for none
+  std::string_view output = "";  // "" for none
+  bool append = false;
 };
 
 constexpr ParseCase kParseCases[] = {
-    {"DEBUG <GETBOOT.SCR >NUL", "DEBUG", "", "GETBOOT.SCR", "NUL", false},
-    {"C:\\GUARD\\BAIT1.COM>Nul", "C:\\GUARD\\BAIT1.COM", "", "", "Nul", false},
-    {"  PROG a  b  ", "PROG", "a  b", "", "", false},
-    {"PROG a<IN b", "PROG", "a  b", "IN", "", false},
-    {"PROG >A >> B", "PROG", "", "", "B", true},
-    {"PROG < IN1 <IN2", "PROG", "", "IN2", "", false},
-    {"\tPROG\targ", "PROG", "arg", "", "", false},
+    {.line = "DEBUG <GETBOOT.SCR >NUL",
+     .program = "DEBUG",
+     .input = "GETBOOT.SCR",
+     .output = "NUL"},
+    {.line = "C:\\GUARD\\BAIT1.COM>Nul", .program = "C:\\GUARD\\BAIT1.COM", .output = "Nul"},
+    {.line = "  PROG a  b  ", .program = "PROG", .arguments = "a  b"},
+    {.line = "PROG a<IN b", .program = "PROG", .arguments = "a  b", .input = "IN"},
+    {.line = "PROG >A >> B", .program = "PROG", .output = "B", .append = true},
+    {.line = "PROG < IN1 <IN2", .program = "PROG", .input = "IN2"},
+    {.line = "\tPROG\targ", .program = "PROG", .arguments = "arg"},
 };
 
 TEST(ParseCommandLine, SplitsProgramArgumentsAndRedirections) {

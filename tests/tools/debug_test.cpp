@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/case_name.h"
 #include "support/temp_pc.h"
 #include "tool_process.h"
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"UpperCaseBlanksAndCommas",
                    "  N  CBOOT.SEC\r\nL 100,2, 0\t1\r\nR CX\r\n 200 \r\n\r\nW\r\nQ\r\n"},
         ScriptCase{"EndOfInputWithoutQuit", "n CBOOT.SEC\r\nl100 2 0 1\r\nrcx\r\n200\r\nw"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(DebugTool, ShowsTheTranscriptOfTheCaptureScript) {
   const tooltest::ToolRun run = Run("n CBOOT.SEC\r\nl100 2 0 1\r\nrcx\r\n200\r\nw\r\nq\r\n");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/case_name.h"
 #include "support/temp_pc.h"
 #include "tool_process.h"
 
@@ -68,14 +69,30 @@ TEST_P(GetPart, CopiesOnlyAValidMasterBootRecord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Disks, GetPart,
-    ::testing::Values(DiskCase{"MasterBootRecord", kPcWithDisk, true, 0, "written to PART.SEC"},
-                      DiskCase{"NoSignature", kPcWithDisk, false, 2,
-                               "no 55AAh signature; PART.SEC not written"},
-                      DiskCase{"NoDisk80", kPcWithoutDisk, std::nullopt, 1, kUnreadable},
-                      DiskCase{"Disk80ImageMissing", kPcWithDisk, std::nullopt, 1, kUnreadable}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr DiskCase kDisks[] = {
+    {.name = "MasterBootRecord",
+     .pcIni = kPcWithDisk,
+     .signature = true,
+     .exitStatus = 0,
+     .message = "written to PART.SEC"},
+    {.name = "NoSignature",
+     .pcIni = kPcWithDisk,
+     .signature = false,
+     .exitStatus = 2,
+     .message = "no 55AAh signature; PART.SEC not written"},
+    {.name = "NoDisk80",
+     .pcIni = kPcWithoutDisk,
+     .signature = std::nullopt,
+     .exitStatus = 1,
+     .message = kUnreadable},
+    {.name = "Disk80ImageMissing",
+     .pcIni = kPcWithDisk,
+     .signature = std::nullopt,
+     .exitStatus = 1,
+     .message = kUnreadable},
+};
+
+INSTANTIATE_TEST_SUITE_P(Disks, GetPart, ::testing::ValuesIn(kDisks), testsupport::CaseName());
 
 TEST(GetPartFailure, LeavesAnEarlierCaptureAsItWas) {
   testsupport::TempPc pc(kPcWithoutDisk);
