@@ -92,7 +92,7 @@ void RunBaitWard(platform::Services& pc) {
   if (const platform::DosError error = pc.HoldPc(); error != platform::kNoError) {
     host::Fail(pc, host::MessageForDosError(pc, error));
   }
-  host::ReadSettings(pc);
+  host::ReadSettings(pc, console::ClearScreen);
   host::ChangeDirectory(pc, host::settings.homeDir);
 
   const std::string switchText = SwitchText(pc.CommandTail());

@@ -1,6 +1,5 @@
 #include "host/settings_file.h"
 
-#include "console/console.h"
 #include "host/error_report.h"
 
 namespace host {
@@ -42,8 +41,8 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
 
 constinit Settings settings;
 
-void ReadSettings(platform::Services& pc) {
-  console::ClearScreen(pc);
+void ReadSettings(platform::Services& pc, ScreenClearer clearScreen) {
+  clearScreen(pc);
   const platform::DosResult<platform::Handle> opened =
       pc.Open(kSettingsFileName, platform::Access::kRead);
   if (!opened.ok()) {

@@ -27,9 +27,14 @@ struct Settings {
 // The record of the whole run; empty texts and zeros until ReadSettings.
 extern Settings settings;
 
-// Clears the screen, then reads FILELIST.INI of the current directory into
-// settings; the last complete record counts. A failure ends the run.
-void ReadSettings(platform::Services& pc);
+// How ReadSettings blanks the screen: the console's ClearScreen, handed in by
+// the caller, since the console is a layer above the host.
+using ScreenClearer = void (*)(platform::Services& pc);
+
+// Clears the screen with clearScreen, then reads FILELIST.INI of the current
+// directory into settings; the last complete record counts. A failure ends
+// the run.
+void ReadSettings(platform::Services& pc, ScreenClearer clearScreen);
 
 // What parsing a settings file's bytes gives: the record and, when parsing
 // failed, the report's message ("Input past end of file", "Overflow").

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "host/error_report.h"
 #include "support/faulty_services.h"
 #include "support/temp_pc.h"
@@ -173,7 +174,7 @@ TEST_F(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   pc_.WriteHostFile("C/FILELIST.INI", "C:\\WRONG\r\n");
   const std::unique_ptr<platform::Services> services = pc_.Start("C:\\GUARD");
   services->PutCell(3, 10, platform::Cell{'X', 0x1F});
-  ReadSettings(*services);
+  ReadSettings(*services, console::ClearScreen);
   ExpectSettings(settings, UsualSettings());
   EXPECT_EQ(services->GetCell(3, 10).character, ' ');
 }
@@ -182,7 +183,7 @@ TEST_F(ReadSettingsTest, EmptyFileLeavesEmptySettings) {
   pc_.WriteHostFile("C/FILELIST.INI", "");
   const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
   settings.homeDir = "stale";
-  ReadSettings(*services);
+  ReadSettings(*services, console::ClearScreen);
   ExpectSettings(settings, Settings{});
 }
 
@@ -194,7 +195,7 @@ TEST_F(ReadSettingsTest, ReadsAFileLongerThanOneReadRequest) {
   content += kUsualLayout;
   pc_.WriteHostFile("C/FILELIST.INI", content);
   const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
-  ReadSettings(*services);
+  ReadSettings(*services, console::ClearScreen);
   ExpectSettings(settings, UsualSettings());
 }
 
@@ -226,7 +227,7 @@ TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
     }
     const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
     testsupport::FaultyServices services(*inner);
-    EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+    EXPECT_EXIT(ReadSettings(services, console::ClearScreen), testing::ExitedWithCode(255),
                 std::string("\r\n") + c.message + kReportTail + "\n\\[open handles: 0\\]");
   }
 }
@@ -238,7 +239,7 @@ TEST_F(ReadSettingsTest, AHugeFileEndsInTheReportWithoutFillingMemory) {
   ASSERT_EQ(::truncate(pc_.HostPath("C/FILELIST.INI").c_str(), 3LL << 30), 0);
   const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\");
   testsupport::FaultyServices services(*inner);
-  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+  EXPECT_EXIT(ReadSettings(services, console::ClearScreen), testing::ExitedWithCode(255),
               std::string("\r\nOut of string space") + kReportTail + "\n\\[open handles: 0\\]");
 }
 
@@ -246,14 +247,14 @@ TEST_F(ReadSettingsTest, ARefusedOpeningFailsAsAnyOpening) {
   pc_.WriteHostFile("C/GUARD/FILELIST.INI/X", "a directory of that name");
   const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\GUARD");
   testsupport::FaultyServices services(*inner);
-  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+  EXPECT_EXIT(ReadSettings(services, console::ClearScreen), testing::ExitedWithCode(255),
               std::string("\r\nPath/File access error") + kReportTail);
 
   pc_.WriteHostFile("C/FILELIST.INI", kUsualLayout);
   const std::unique_ptr<platform::Services> innerShared = pc_.Start("C:\\");
   testsupport::FaultyServices shared(*innerShared);
   shared.InjectSharingViolation(testsupport::FaultyServices::Call::kOpen);
-  EXPECT_EXIT(ReadSettings(shared), testing::ExitedWithCode(255),
+  EXPECT_EXIT(ReadSettings(shared, console::ClearScreen), testing::ExitedWithCode(255),
               std::string("\r\nPermission denied") + kReportTail);
 }
 
@@ -262,7 +263,7 @@ TEST_F(ReadSettingsTest, AFailingReadClosesTheFileFirst) {
   const std::unique_ptr<platform::Services> inner = pc_.Start("C:\\");
   testsupport::FaultyServices services(*inner);
   services.InjectDriveNotReady(testsupport::FaultyServices::Call::kRead);
-  EXPECT_EXIT(ReadSettings(services), testing::ExitedWithCode(255),
+  EXPECT_EXIT(ReadSettings(services, console::ClearScreen), testing::ExitedWithCode(255),
               std::string("\r\nDisk not ready") + kReportTail + "\n\\[open handles: 0\\]");
 }
 
