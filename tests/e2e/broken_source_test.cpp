@@ -33,7 +33,7 @@ struct BrokenCase {
   // The checker's program, relative to the PC folder.
   std::string program = "C/GUARD/BAITWARD.EXE";
   // Standard input of the normal run; empty: the terminal.
-  std::string standardInput;
+  std::string standardInput = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
