@@ -30,16 +30,15 @@ void SetRuntimeServices(Services& services) {
 }
 
 [[noreturn]] void FailOutOfMemory() {
-  Services& services = *runtimeServices;
   if (failing) {
     // The report itself found no memory: end without it rather than loop.
-    services.WriteStandardOutput("\r\nOut of string space\r\n");
-    services.Exit(255);
+    runtimeServices->WriteStandardOutput("\r\nOut of string space\r\n");
+    runtimeServices->Exit(255);
   }
   // Given back once: a second failure ends above, without the report.
   failing = true;
   freeStore.Free(reserve);
-  ProgramOutOfMemory(services);
+  ProgramOutOfMemory(*runtimeServices);
 }
 
 }  // namespace platform::dos
