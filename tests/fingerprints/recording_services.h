@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/forwarding_services.h"
 
 namespace fingerprints_test {
 
@@ -40,7 +41,7 @@ struct Command {
   std::size_t keysTaken;  // keys taken before this command
 };
 
-class RecordingServices : public platform::Services {
+class RecordingServices : public testsupport::ForwardingServices {
  public:
   RecordingServices(std::unique_ptr<platform::Services> inner, std::string keys);
 
@@ -52,28 +53,10 @@ class RecordingServices : public platform::Services {
 
   std::size_t KeysLeft() const { return script_.size() - next_; }
 
-  platform::DosResult<platform::Handle> Open(std::string_view path,
-                                             platform::Access access) override;
-  platform::DosResult<platform::Handle> Create(std::string_view path) override;
-  platform::DosResult<std::uint16_t> Read(platform::Handle handle, char* buffer,
-                                          std::uint16_t count) override;
-  platform::DosResult<std::uint16_t> Write(platform::Handle handle, const char* bytes,
-                                           std::uint16_t count) override;
-  platform::DosResult<std::uint32_t> Seek(platform::Handle handle, std::int32_t offset,
-                                          platform::SeekOrigin origin) override;
-  platform::DosError Close(platform::Handle handle) override;
-  platform::DosError Delete(std::string_view path) override;
   platform::DosResult<platform::FoundFile> FindFirst(std::string_view pattern,
                                                      std::uint8_t attributes) override;
-  platform::DosResult<platform::FoundFile> FindNext() override;
-  platform::DosError SetCurrentDirectory(std::string_view path) override;
-  std::uint8_t CurrentDrive() override;
-  bool DriveExists(std::uint8_t drive) override;
-  platform::DosError ExtendedError() override;
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
                                             std::string_view tail) override;
-  std::optional<std::string> Environment(std::string_view name) override;
-  std::string CommandTail() override;
   // Copies the standard output recorded so far to standard error, where a
   // death test can match it, then ends the process.
   [[noreturn]] void Exit(std::uint8_t status) override;
@@ -81,17 +64,12 @@ class RecordingServices : public platform::Services {
   bool StandardInputIsConsole() override { return false; }
   bool StandardOutputIsConsole() override { return false; }
   std::optional<std::uint8_t> ReadStandardInput() override;
-  void PutCell(int row, int column, platform::Cell cell) override;
-  platform::Cell GetCell(int row, int column) override;
-  void SetCursor(int row, int column) override;
-  void SetTextAttribute(std::uint8_t attribute) override;
   std::optional<platform::KeyCode> TakeKey() override;
   platform::KeyCode WaitKey() override;
   void WaitTicks(std::uint32_t ticks) override;
-  std::uint16_t ConventionalMemoryKb() override;
 
  private:
-  std::unique_ptr<platform::Services> inner_;
+  std::unique_ptr<platform::Services> owned_;  // the inner services, kept alive
   std::string script_;
   std::size_t next_ = 0;
   std::size_t bellsSinceKey_ = 0;

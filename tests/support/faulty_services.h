@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,10 +17,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/forwarding_services.h"
 
 namespace testsupport {
 
-class FaultyServices : public platform::Services {
+class FaultyServices : public ForwardingServices {
  public:
   enum class Call {
     kOpen,
@@ -37,7 +37,7 @@ class FaultyServices : public platform::Services {
     kExecute,
   };
 
-  explicit FaultyServices(platform::Services& inner) : inner_(inner) {}
+  explicit FaultyServices(platform::Services& inner) : ForwardingServices(inner) {}
 
   // The call of kind `call` numbered `after` + 1 from now answers `error`
   // without reaching the inner services; ExtendedError then answers
@@ -81,13 +81,13 @@ class FaultyServices : public platform::Services {
     if (auto fault = Take<platform::Handle>(Call::kOpen)) {
       return *fault;
     }
-    return Opened(inner_.Open(path, access));
+    return Opened(Inner().Open(path, access));
   }
   platform::DosResult<platform::Handle> Create(std::string_view path) override {
     if (auto fault = Take<platform::Handle>(Call::kCreate)) {
       return *fault;
     }
-    return Opened(inner_.Create(path));
+    return Opened(Inner().Create(path));
   }
   platform::DosResult<std::uint16_t> Read(platform::Handle handle, char* buffer,
                                           std::uint16_t count) override {
@@ -95,7 +95,7 @@ class FaultyServices : public platform::Services {
     if (auto fault = Take<std::uint16_t>(Call::kRead)) {
       return *fault;
     }
-    return inner_.Read(handle, buffer, count);
+    return Inner().Read(handle, buffer, count);
   }
   platform::DosResult<std::uint16_t> Write(platform::Handle handle, const char* bytes,
                                            std::uint16_t count) override {
@@ -109,54 +109,52 @@ class FaultyServices : public platform::Services {
       // A write of no bytes would cut the file on DOS, so none is passed on.
       const auto half = static_cast<std::uint16_t>(count / 2);
       return half == 0 ? platform::DosResult<std::uint16_t>{0, platform::kNoError}
-                       : inner_.Write(handle, bytes, half);
+                       : Inner().Write(handle, bytes, half);
     }
-    return inner_.Write(handle, bytes, count);
+    return Inner().Write(handle, bytes, count);
   }
   platform::DosResult<std::uint32_t> Seek(platform::Handle handle, std::int32_t offset,
                                           platform::SeekOrigin origin) override {
     if (auto fault = Take<std::uint32_t>(Call::kSeek)) {
       return *fault;
     }
-    return inner_.Seek(handle, offset, origin);
+    return Inner().Seek(handle, offset, origin);
   }
-  platform::DosError Close(platform::Handle handle) override {
+  [[nodiscard]] platform::DosError Close(platform::Handle handle) override {
     open_.erase(handle);
     if (auto fault = Take<int>(Call::kClose)) {
-      static_cast<void>(inner_.Close(handle));  // the handle goes all the same, as on DOS
+      static_cast<void>(Inner().Close(handle));  // the handle goes all the same, as on DOS
       return fault->error;
     }
-    return inner_.Close(handle);
+    return Inner().Close(handle);
   }
-  platform::DosError Delete(std::string_view path) override {
+  [[nodiscard]] platform::DosError Delete(std::string_view path) override {
     if (auto fault = Take<int>(Call::kDelete)) {
       return fault->error;
     }
-    return inner_.Delete(path);
+    return Inner().Delete(path);
   }
   platform::DosResult<platform::FoundFile> FindFirst(std::string_view pattern,
                                                      std::uint8_t attributes) override {
     if (auto fault = Take<platform::FoundFile>(Call::kFindFirst)) {
       return *fault;
     }
-    return inner_.FindFirst(pattern, attributes);
+    return Inner().FindFirst(pattern, attributes);
   }
   platform::DosResult<platform::FoundFile> FindNext() override {
     if (auto fault = Take<platform::FoundFile>(Call::kFindNext)) {
       return *fault;
     }
-    return inner_.FindNext();
+    return Inner().FindNext();
   }
-  platform::DosError SetCurrentDirectory(std::string_view path) override {
+  [[nodiscard]] platform::DosError SetCurrentDirectory(std::string_view path) override {
     if (auto fault = Take<int>(Call::kSetCurrentDirectory)) {
       return fault->error;
     }
-    return inner_.SetCurrentDirectory(path);
+    return Inner().SetCurrentDirectory(path);
   }
-  std::uint8_t CurrentDrive() override { return inner_.CurrentDrive(); }
-  bool DriveExists(std::uint8_t drive) override { return inner_.DriveExists(drive); }
-  platform::DosError ExtendedError() override {
-    return extendedError_ ? *extendedError_ : inner_.ExtendedError();
+  [[nodiscard]] platform::DosError ExtendedError() override {
+    return extendedError_ ? *extendedError_ : Inner().ExtendedError();
   }
 
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
@@ -166,18 +164,13 @@ class FaultyServices : public platform::Services {
     if (auto fault = Take<std::uint8_t>(Call::kExecute)) {
       return *fault;
     }
-    return inner_.Execute(program, tail);
+    return Inner().Execute(program, tail);
   }
-  std::optional<std::string> Environment(std::string_view name) override {
-    return inner_.Environment(name);
-  }
-  std::string CommandTail() override { return inner_.CommandTail(); }
   // Tells standard error how many handles were left open, then ends.
   [[noreturn]] void Exit(std::uint8_t status) override {
     std::fprintf(stderr, "\n[open handles: %zu]\n", open_.size());
     std::fflush(stderr);
-    inner_.Exit(status);
-    std::abort();
+    ForwardingServices::Exit(status);
   }
 
   void WriteStandardOutput(std::string_view bytes) override {
@@ -186,23 +179,11 @@ class FaultyServices : public platform::Services {
     std::fflush(stderr);
   }
   bool StandardInputIsConsole() override {
-    return standardInputIsConsole ? *standardInputIsConsole : inner_.StandardInputIsConsole();
+    return standardInputIsConsole ? *standardInputIsConsole : Inner().StandardInputIsConsole();
   }
   bool StandardOutputIsConsole() override {
-    return standardOutputIsConsole ? *standardOutputIsConsole : inner_.StandardOutputIsConsole();
+    return standardOutputIsConsole ? *standardOutputIsConsole : Inner().StandardOutputIsConsole();
   }
-  std::optional<std::uint8_t> ReadStandardInput() override { return inner_.ReadStandardInput(); }
-
-  void PutCell(int row, int column, platform::Cell cell) override {
-    inner_.PutCell(row, column, cell);
-  }
-  platform::Cell GetCell(int row, int column) override { return inner_.GetCell(row, column); }
-  void SetCursor(int row, int column) override { inner_.SetCursor(row, column); }
-  void SetTextAttribute(std::uint8_t attribute) override { inner_.SetTextAttribute(attribute); }
-  std::optional<platform::KeyCode> TakeKey() override { return inner_.TakeKey(); }
-  platform::KeyCode WaitKey() override { return inner_.WaitKey(); }
-  void WaitTicks(std::uint32_t ticks) override { inner_.WaitTicks(ticks); }
-  std::uint16_t ConventionalMemoryKb() override { return inner_.ConventionalMemoryKb(); }
 
  private:
   struct Fault {
@@ -233,7 +214,6 @@ class FaultyServices : public platform::Services {
     return result;
   }
 
-  platform::Services& inner_;
   std::map<Call, Fault> faults_;
   std::map<Call, int> counts_;
   std::optional<int> shortWriteAt_;
