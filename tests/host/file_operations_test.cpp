@@ -8,44 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "file_operations_pc.h"
 #include "host/error_report.h"
-#include "support/faulty_services.h"
-#include "support/temp_pc.h"
 
 namespace host {
 namespace {
 
 using testsupport::FaultyServices;
 using Call = FaultyServices::Call;
-
-// The error report as FaultyServices shows it on standard error, followed
-// by the number of handles left open when the run ended.
-std::string Report(std::string_view message) {
-  return "\r\n" + std::string(message) +
-         " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n\n\\[open handles: 0\\]";
-}
-
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  }
-  return bytes;
-}
-
-// A PC with drives C and D, started in C:\, through the fault injector.
-class FileOperationsTest : public testing::Test {
- protected:
-  FileOperationsTest() : inner_(pc_.Start("C:\\")), services_(*inner_) {}
-
-  void MakeReadOnly(std::string_view relative) {
-    ASSERT_EQ(chmod(pc_.HostPath(relative).c_str(), 0444), 0);
-  }
-
-  testsupport::TempPc pc_;
-  std::unique_ptr<platform::Services> inner_;
-  FaultyServices services_;
-};
 
 TEST_F(FileOperationsTest, ReadHeadOfAMissingFileLeavesItEmpty) {
   EXPECT_EQ(ReadHead(services_, "NEW.CHK", 512), "");
@@ -345,118 +315,6 @@ TEST_F(FileOperationsTest, ChangeDirectoryRefusals) {
   services_.Inject(Call::kSetCurrentDirectory, platform::kAccessDenied);
   EXPECT_EXIT(ChangeDirectory(services_, "C:\\"), testing::ExitedWithCode(255),
               Report("Path/File access error"));
-}
-
-// A device or DOS failure injected into one call of an operation.
-struct FaultCase {
-  const char* name;
-  void (*operation)(platform::Services&);
-  Call call;
-  platform::DosError error;
-  platform::DosError extended = 0;  // 0: the same as error
-  const char* message;
-};
-
-void ReadSomeHead(platform::Services& pc) {
-  ReadHead(pc, "FAULT.BIN", 10);
-}
-void ReadTheWhole(platform::Services& pc) {
-  ReadAll(pc, "FAULT.BIN");
-}
-void WriteSome(platform::Services& pc) {
-  WriteAt(pc, "FAULT.BIN", 2, "bytes");
-}
-void WriteAScript(platform::Services& pc) {
-  WriteScript(pc, "FAULT.SCR", std::vector<std::string>{"Q"});
-}
-void ReadMissingHead(platform::Services& pc) {
-  ReadHead(pc, "NEW.BIN", 10);
-}
-
-const FaultCase kFaultCases[] = {
-    {.name = "drive not ready on opening",
-     .operation = ReadSomeHead,
-     .call = Call::kOpen,
-     .error = platform::kDriveNotReady,
-     .message = "Disk not ready"},
-    {.name = "sharing violation",
-     .operation = ReadSomeHead,
-     .call = Call::kOpen,
-     .error = platform::kAccessDenied,
-     .extended = platform::kSharingViolation,
-     .message = "Permission denied"},
-    {.name = "lock violation",
-     .operation = WriteSome,
-     .call = Call::kOpen,
-     .error = platform::kAccessDenied,
-     .extended = platform::kLockViolation,
-     .message = "Permission denied"},
-    {.name = "access denied",
-     .operation = WriteSome,
-     .call = Call::kOpen,
-     .error = platform::kAccessDenied,
-     .extended = platform::kAccessDenied,
-     .message = "Path/File access error"},
-    {.name = "no handle left",
-     .operation = ReadTheWhole,
-     .call = Call::kOpen,
-     .error = platform::kTooManyOpenFiles,
-     .message = "Too many files"},
-    {.name = "write-protected disk on creating",
-     .operation = ReadMissingHead,
-     .call = Call::kCreate,
-     .error = platform::kWriteProtected,
-     .message = "Permission denied"},
-    {.name = "write-protected disk on script",
-     .operation = WriteAScript,
-     .call = Call::kCreate,
-     .error = platform::kWriteProtected,
-     .message = "Permission denied"},
-    {.name = "bad sector on reading",
-     .operation = ReadSomeHead,
-     .call = Call::kRead,
-     .error = platform::kCrcError,
-     .message = "Disk-media error"},
-    {.name = "unknown medium on seeking",
-     .operation = ReadTheWhole,
-     .call = Call::kSeek,
-     .error = platform::kUnknownMedia,
-     .message = "Disk-media error"},
-    {.name = "drive not ready on writing",
-     .operation = WriteSome,
-     .call = Call::kWrite,
-     .error = platform::kDriveNotReady,
-     .message = "Disk not ready"},
-    {.name = "write fault",
-     .operation = WriteAScript,
-     .call = Call::kWrite,
-     .error = platform::kWriteFault,
-     .message = "Device I/O error"},
-    {.name = "general failure on seeking",
-     .operation = WriteSome,
-     .call = Call::kSeek,
-     .error = platform::kGeneralFailure,
-     .message = "Device I/O error"},
-    {.name = "drive gone",
-     .operation = ReadSomeHead,
-     .call = Call::kOpen,
-     .error = platform::kInvalidDrive,
-     .message = "Device unavailable"},
-    {.name = "missing directory",
-     .operation = WriteSome,
-     .call = Call::kOpen,
-     .error = platform::kPathNotFound,
-     .message = "Path not found"},
-};
-
-TEST_F(FileOperationsTest, InjectedFaultsCloseTheFileAndReport) {
-  pc_.WriteHostFile("C/FAULT.BIN", "0123456789");
-  for (const FaultCase& c : kFaultCases) {
-    SCOPED_TRACE(c.name);
-    FaultyServices services(*inner_);
-    services.Inject(c.call, c.error, c.extended);
-    EXPECT_EXIT(c.operation(services), testing::ExitedWithCode(255), Report(c.message));
-  }
 }
 
 }  // namespace
