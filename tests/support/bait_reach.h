@@ -1,10 +1,10 @@
 #pragma once
 
 // What a resident stand-in may touch, and where it knows it runs: only a
-// regular file whose name starts with BAIT, that lies in the PC folder named
-// by DOSPC (resolved, and not the host root) and has no other name. The
+// regular file named BAIT and a digit, that lies in the PC folder named by
+// DOSPC (resolved, and not the host root) and has no other name. The
 // checker's own BAITWARD.EXE and BAITWARD.CHK share the prefix and are never
-// touched. Any stand-in preloaded into the programs of a run can decide by
+// touched. Every stand-in preloaded into the programs of a run decides by
 // these rules.
 
 #include <limits.h>
@@ -24,8 +24,8 @@ bool FindPcRoot(char* root);
 // COMMAND.COM (any case) inside root.
 bool IsCommandProcessor(const char* root);
 
-// Whether a resolved host path names a file called BAIT... beneath root,
-// other than BAITWARD... (any case).
+// Whether a resolved host path names a file called BAIT and a digit
+// beneath root.
 bool IsBaitPath(const char* root, const char* path);
 
 // Resolves the name a call gives, relative to folder as openat(2) reads it
@@ -33,7 +33,7 @@ bool IsBaitPath(const char* root, const char* path);
 // link followed, into path (PATH_MAX bytes). False when it cannot.
 bool ResolveCallPath(int folder, const char* name, char* path);
 
-// Opens the bait file at a resolved path with flags (O_RDONLY or O_RDWR), a
+// Opens the bait file at a resolved path with flags (O_RDONLY, O_RDWR or O_WRONLY | O_APPEND), a
 // link in its last name refused. Returns the descriptor, or -1 unless it
 // names a bait beneath root that is a regular file of one name at that path.
 int OpenBait(const char* root, const char* path, int flags);

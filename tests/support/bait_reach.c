@@ -41,7 +41,7 @@ bool IsCommandProcessor(const char* root) {
 bool IsBaitPath(const char* root, const char* path) {
   const char* name = LastName(path);
   return root[0] != '\0' && IsBeneath(path, root) && strncmp(name, "BAIT", 4) == 0 &&
-         strncasecmp(name, "BAITWARD", 8) != 0;
+         name[4] >= '0' && name[4] <= '9';
 }
 
 bool ResolveCallPath(int folder, const char* name, char* path) {
