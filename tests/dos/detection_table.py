@@ -235,7 +235,7 @@ MEMBAIT = f'{TOOLS}\\MEMBAIT.COM'
 
 DETECTIONS = (
     # Triggers: the DOS call on which the infector strikes (it appends).
-    Detection('exec', 'EXECINF.COM', caught_by_baits(
+    Detection('exec', 'INFECTOR.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the exposure runs each bait program: its size and last 32 bytes change'),
         appended()),
     Detection('open', 'OPENINF.COM', caught_by_baits(

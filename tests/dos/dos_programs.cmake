@@ -27,7 +27,6 @@ endfunction()
 baitward_dos_assembly_program(dos_screen_dump SCREEN.COM programs/screen_dump.S)
 baitward_dos_assembly_program(dos_key_stuff KEYSTUFF.COM programs/key_stuff.S)
 baitward_dos_assembly_program(dos_key_later KEYLATER.COM programs/key_later.S)
-baitward_dos_assembly_program(dos_infector INFECTOR.COM programs/infector.S)
 baitward_dos_assembly_program(dos_lower_memory LOWMEM.COM programs/lower_memory.S)
 baitward_dos_assembly_program(dos_register_trasher TRASHER.COM programs/register_trasher.S)
 baitward_dos_assembly_program(dos_memory_bait MEMBAIT.COM programs/memory_bait.S)
@@ -42,13 +41,14 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/probe_timer_hook.S ${PROJECT_SOURCE_DIR}/src/platform/dos/sector_tool_entry.cpp)
 
 # The stand-ins of the detection table: one resident file infector in
-# variants (the DOS call it strikes on, what it does, what it hides), two
+# variants (the DOS call it strikes on, what it does, what it hides; the EXEC
+# and append one, INFECTOR.COM, serves the scenario and install tests too), two
 # boot infectors, a memory thief, and DOSCALL.COM, which makes the calls a
 # run of the checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
     programs/resident_triggers.inc programs/resident_stealth.inc)
 foreach(variant
-    "EXECINF.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE"
+    "INFECTOR.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE"
     "OPENINF.COM;TRIGGER_OPEN;INFECTION_APPEND;STEALTH_NONE"
     "CLOSEINF.COM;TRIGGER_CLOSE;INFECTION_APPEND;STEALTH_NONE"
     "FINDINF.COM;TRIGGER_FIND;INFECTION_APPEND;STEALTH_NONE"
