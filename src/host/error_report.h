@@ -33,6 +33,15 @@ inline constexpr std::string_view kOverflow = "Overflow";
 // shown is the caller's.
 [[noreturn]] void Fail(platform::Services& pc, std::string_view message);
 
+// Fail for a failure that concerns path although no call refused it: the
+// platform is told the file first. Inlined, so that the failing place shown
+// is still the caller's.
+[[noreturn, gnu::always_inline]] inline void FailOn(platform::Services& pc, std::string_view path,
+                                                    std::string_view message) {
+  pc.FailureConcerns(path);
+  Fail(pc, message);
+}
+
 // The report's message for a DOS error code from an operation that failed.
 std::string_view MessageForDosError(platform::Services& pc, platform::DosError error);
 

@@ -140,6 +140,11 @@ class Services {
   // and the run ends, so that a host may say it where its users look too (the
   // POSIX host: on standard error). DOS shows the report alone.
   virtual void ReportFailure(std::string_view message) { static_cast<void>(message); }
+  // Told, before ReportFailure, the file that the failure concerns when no
+  // call of this platform refused it (a tool that is missing, a program that
+  // ran but was not the one asked for), so that a host that names the failed
+  // file in its report names that one.
+  virtual void FailureConcerns(std::string_view path) { static_cast<void>(path); }
 
   // Standard handles.
 

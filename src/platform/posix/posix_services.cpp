@@ -233,6 +233,10 @@ void PosixServices::ReportFailure(std::string_view message) {
   }
 }
 
+void PosixServices::FailureConcerns(std::string_view path) {
+  failures_.Failed(FullDosPath(paths_, path), kNoError, FileCall::kExecute);
+}
+
 void PosixServices::PutCell(int row, int column, Cell cell) {
   failures_.Forget();
   screenText_.BeforePut(screen_, row, column, cell);

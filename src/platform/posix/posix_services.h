@@ -65,6 +65,8 @@ class PosixServices final : public Services {
   // call's file; none when standard error is the terminal the screen, and
   // with it the report, is on.
   void ReportFailure(std::string_view message) override;
+  // The file becomes the one the error line names.
+  void FailureConcerns(std::string_view path) override;
 
   void WriteStandardOutput(std::string_view bytes) override;
   bool StandardInputIsConsole() override { return inputIsConsole_; }
