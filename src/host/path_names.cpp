@@ -1,23 +1,52 @@
 #include "host/path_names.h"
 
+#include <algorithm>
+
 #include "host/error_report.h"
 
 namespace host {
 namespace {
 
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
+constexpr std::string_view kDeviceNames[] = {"CON",  "NUL",  "AUX",  "PRN",  "CLOCK$", "COM1",
+                                             "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
+
+bool IsDeviceName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.find('.'));
+  // DOS pads a name with blanks to its eight characters, so "CON  " is CON;
+  // blanks in front are taken off too, to be safe.
+  while (!name.empty() && name.back() == ' ') {
+    name.remove_suffix(1);
+  }
+  while (!name.empty() && name.front() == ' ') {
+    name.remove_prefix(1);
+  }
+  for (const std::string_view device : kDeviceNames) {
+    if (name.size() == device.size() && std::equal(name.begin(), name.end(), device.begin(),
+                                                   [](char a, char b) { return Upper(a) == b; })) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::optional<std::uint8_t> PathDrive(std::string_view path) {
   if (path.size() < 2 || path[1] != ':' || !IsLetter(path[0])) {
     return std::nullopt;
   }
-  const char letter = path[0] >= 'a' ? static_cast<char>(path[0] - 'a' + 'A') : path[0];
+  const char letter = Upper(path[0]);
   return static_cast<std::uint8_t>(letter - 'A');
 }
 

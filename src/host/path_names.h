@@ -17,6 +17,11 @@ enum class Wildcards { kRefused, kAllowed };
 // "" otherwise.
 std::string_view BadNameMessage(std::string_view path, Wildcards wildcards);
 
+// Whether the last name of path is one DOS gives to a device (CON, NUL, AUX,
+// PRN, CLOCK$, COM1 to COM4, LPT1 to LPT3), in any case, with or without an
+// extension: DOS opens the device under that name in every directory.
+bool IsDeviceName(std::string_view path);
+
 // The drive a path names by its letter and colon (0 = A:), if it names one.
 std::optional<std::uint8_t> PathDrive(std::string_view path);
 

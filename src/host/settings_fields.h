@@ -10,19 +10,20 @@
 
 namespace host {
 
-// A number field's value after rounding, or the overflow of the 16-bit range.
+// A number field's value, or the report's message when its text is none.
 struct NumberValue {
   std::int16_t value = 0;
-  bool overflow = false;
+  std::string_view error;  // "Illegal function call", "Overflow" or ""
 };
 
-// Reads the number at the front of text (sign, digits, decimal point, E or D
-// exponent; or &H hexadecimal, &O or & octal), rounded half to even. Text
-// after the number is ignored; text without a number gives 0.
+// Reads text that is a whole decimal integer, an optional sign and digits
+// only: "Overflow" past the 16-bit range, "Illegal function call" for any
+// other text, the empty text included.
 NumberValue ParseNumberText(std::string_view text);
 
 // Reads fields in order from a settings file's content, which ends at its
-// first Ctrl-Z. Each Read answers the report's message, or "" when it read.
+// first Ctrl-Z. A line end is a carriage return, its line feed, or a line
+// feed alone. Each Read answers the report's message, or "" when it read.
 class SettingsFieldReader {
  public:
   explicit SettingsFieldReader(std::string_view content);
@@ -31,12 +32,15 @@ class SettingsFieldReader {
   bool AtEnd() const { return position_ == content_.size(); }
 
   std::string_view ReadText(std::string& value);
-  std::string_view ReadNumber(std::int16_t& value);
+  // A number from 0 to highest; one outside that fails as "Illegal function
+  // call", as does a field that is not a number.
+  std::string_view ReadNumber(std::int16_t& value, std::int16_t highest);
 
  private:
   bool Next(char c) const { return position_ < content_.size() && content_[position_] == c; }
+  bool AtLineEnd() const { return Next('\r') || Next('\n'); }
   void SkipSpaces();
-  // Consumes a comma, or a carriage return and the line feed after it.
+  // Consumes a comma or a line end.
   void EndField();
 
   std::string_view content_;

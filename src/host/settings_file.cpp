@@ -1,6 +1,7 @@
 #include "host/settings_file.h"
 
 #include "host/error_report.h"
+#include "host/path_names.h"
 
 namespace host {
 namespace {
@@ -8,7 +9,6 @@ namespace {
 constexpr std::string_view kSettingsFileName = "FILELIST.INI";
 constexpr std::uint16_t kReadChunk = 512;
 constexpr char kCtrlZ = 26;
-constexpr std::int16_t kHighestDriveCode = 4;
 // The most of the file that is read: a longer one cannot be held as a byte
 // string on the 16-bit build, and reading on would only fill memory.
 constexpr std::size_t kLongestSettingsFile = 65535;
@@ -32,7 +32,7 @@ std::string ReadSettingsBytes(platform::Services& pc, platform::Handle handle) {
     }
     if (content.size() > kLongestSettingsFile) {
       static_cast<void>(pc.Close(handle));  // the report is the length's, not the close's
-      Fail(pc, kOutOfStringSpace);
+      FailOn(pc, kSettingsFileName, kOutOfStringSpace);
     }
   }
 }
@@ -53,13 +53,15 @@ void ReadSettings(platform::Services& pc, ScreenClearer clearScreen) {
 
   ParsedSettings parsed = ParseSettings(content);
   if (!parsed.error.empty()) {
-    Fail(pc, parsed.error);
+    FailOn(pc, kSettingsFileName, parsed.error);
+  }
+  // A bait named after a device would read and run the device, not a file.
+  for (const BaitEntry& entry : parsed.record.bait) {
+    if (IsDeviceName(entry.name)) {
+      FailOn(pc, parsed.record.homeDir + "\\" + entry.name, kBadFileName);
+    }
   }
   settings = std::move(parsed.record);
-  // A drive code outside 0 to 4 would protect no drive and say nothing.
-  if (settings.topDrive < 0 || settings.topDrive > kHighestDriveCode) {
-    Fail(pc, kIllegalFunctionCall);
-  }
 }
 
 }  // namespace host

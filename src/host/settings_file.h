@@ -32,18 +32,20 @@ extern Settings settings;
 using ScreenClearer = void (*)(platform::Services& pc);
 
 // Clears the screen with clearScreen, then reads FILELIST.INI of the current
-// directory into settings; the last complete record counts. A failure ends
-// the run.
+// directory into settings; the last complete record counts. A failure, a
+// bait named after a DOS device included, ends the run.
 void ReadSettings(platform::Services& pc, ScreenClearer clearScreen);
 
 // What parsing a settings file's bytes gives: the record and, when parsing
-// failed, the report's message ("Input past end of file", "Overflow").
+// failed, the report's message ("Input past end of file", "Overflow",
+// "Illegal function call", "Out of string space").
 struct ParsedSettings {
   Settings record;
   std::string_view error;  // empty when the file read cleanly
 };
 
-// Parses the whole content of a settings file, records replacing earlier ones.
+// Parses the whole content of a settings file, records replacing earlier ones;
+// content with no record fails.
 ParsedSettings ParseSettings(std::string_view content);
 
 }  // namespace host

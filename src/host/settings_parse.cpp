@@ -1,8 +1,12 @@
+#include "host/error_report.h"
 #include "host/settings_fields.h"
 #include "host/settings_file.h"
 
 namespace host {
 namespace {
+
+constexpr std::int16_t kHighestDriveCode = 4;
+constexpr std::int16_t kLargestNumber = 32767;
 
 // Reads fields in order until the first one that fails.
 struct FieldSequence {
@@ -14,9 +18,9 @@ struct FieldSequence {
       error = reader.ReadText(value);
     }
   }
-  void Number(std::int16_t& value) {
+  void Number(std::int16_t& value, std::int16_t highest) {
     if (error.empty()) {
-      error = reader.ReadNumber(value);
+      error = reader.ReadNumber(value, highest);
     }
   }
 };
@@ -27,11 +31,11 @@ std::string_view ReadRecord(SettingsFieldReader& reader, Settings& record) {
   FieldSequence fields{reader, {}};
   fields.Text(record.homeDir);
   fields.Text(record.shellDir);
-  fields.Number(record.topDrive);
-  fields.Number(record.memoryKb);
+  fields.Number(record.topDrive, kHighestDriveCode);
+  fields.Number(record.memoryKb, kLargestNumber);
   for (BaitEntry& entry : record.bait) {
     fields.Text(entry.name);
-    fields.Number(entry.size);
+    fields.Number(entry.size, kLargestNumber);
   }
   return fields.error;
 }
@@ -41,6 +45,10 @@ std::string_view ReadRecord(SettingsFieldReader& reader, Settings& record) {
 ParsedSettings ParseSettings(std::string_view content) {
   ParsedSettings parsed;
   SettingsFieldReader reader(content);
+  // A file with no record would leave no home directory and no bait to check.
+  if (reader.AtEnd()) {
+    parsed.error = kInputPastEndOfFile;
+  }
   while (!reader.AtEnd()) {
     parsed.error = ReadRecord(reader, parsed.record);
     if (!parsed.error.empty()) {

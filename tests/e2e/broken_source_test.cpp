@@ -204,6 +204,35 @@ const BrokenCase kCases[] = {
      .createStatus = 255,
      .exitStatus = 255,
      .shown = "Illegal function call"},
+    // A number field that holds no whole number once read as 0: no drive
+    // protected, no boot sector row, and nothing said.
+    {.name = "DriveCodeAWord",
+     .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "one"); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+    {.name = "DriveCodeATabBeforeItsDigit",
+     .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "\t1"); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+    {.name = "DriveCodeANegativeFraction",
+     .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "-0.4"); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+    {.name = "MemorySizeEmpty",
+     .beforeCreate =
+         [](const DemoPc& pc) { ASSERT_TRUE(pc.Replace(kSettings, "\r\n640\r\n", "\r\n\r\n")); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
+    {.name = "BaitSizeInHexadecimal",
+     .beforeCreate =
+         [](const DemoPc& pc) { ASSERT_TRUE(pc.Replace(kSettings, "BAIT3.COM,", "BAIT3.COM,&H")); },
+     .createStatus = 255,
+     .exitStatus = 255,
+     .shown = "Illegal function call"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kCases), testsupport::CaseName());

@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-enum class Breakage { kMissing, kOverflow, kTruncated };
+enum class Breakage { kMissing, kOverflow, kTruncated, kEmpty };
 
 struct ReportCase {
   const char* name;
@@ -37,11 +37,11 @@ constexpr ReportCase kCases[] = {
     {.name = "OverflowOnTerminal",
      .breakage = Breakage::kOverflow,
      .message = "Overflow",
-     .errorLine = "BAITWARD.EXE: Overflow"},
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: Overflow"},
     {.name = "TruncatedOnTerminal",
      .breakage = Breakage::kTruncated,
      .message = "Input past end of file",
-     .errorLine = "BAITWARD.EXE: Input past end of file"},
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: Input past end of file"},
     {.name = "MissingRedirected",
      .breakage = Breakage::kMissing,
      .message = "File not found",
@@ -52,12 +52,16 @@ constexpr ReportCase kCases[] = {
      .breakage = Breakage::kOverflow,
      .message = "Overflow",
      .outputToFile = true,
-     .errorLine = "BAITWARD.EXE: Overflow"},
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: Overflow"},
     {.name = "TruncatedInputRedirected",
      .breakage = Breakage::kTruncated,
      .message = "Input past end of file",
      .inputFromFile = true,
-     .errorLine = "BAITWARD.EXE: Input past end of file"},
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: Input past end of file"},
+    {.name = "EmptyOnTerminal",
+     .breakage = Breakage::kEmpty,
+     .message = "Input past end of file",
+     .errorLine = "BAITWARD.EXE: C:\\GUARD\\FILELIST.INI: Input past end of file"},
 };
 
 constexpr const char* kHitAnyKey = "Hit any key to return to system";
@@ -70,6 +74,9 @@ void Break(const DemoPc& pc, Breakage breakage) {
       break;
     case Breakage::kOverflow:
       ASSERT_TRUE(pc.Replace(settings, "\r\n640\r\n", "\r\n40000\r\n"));
+      break;
+    case Breakage::kEmpty:
+      pc.Write(settings, "");
       break;
     case Breakage::kTruncated: {
       // The last record loses its last size.

@@ -139,9 +139,26 @@ void ChangeMemory(const DemoPc& pc) {
 
 void Nothing(const DemoPc&) {}
 
+// FILELIST.INI as an editor on Linux leaves it: a line feed alone ends a line.
+void SettingsWithLineFeedsAlone(const DemoPc& pc) {
+  std::string settings = pc.Read(kSettings);
+  for (std::size_t at = settings.find("\r\n"); at != std::string::npos;
+       at = settings.find("\r\n", at)) {
+    settings.erase(at, 1);
+  }
+  pc.Write(kSettings, settings);
+}
+
 const std::vector<RunCase>& Cases() {
   static const std::vector<RunCase> kCases = {
       {.name = "AllClear",
+       .alter = Nothing,
+       .exitStatus = 0,
+       .banner = "AFTER EXPOSURE",
+       .lines = BaitLines(),
+       .beforeExposurePasses = true},
+      {.name = "AllClearWithSettingsOfLineFeedsAlone",
+       .beforeCreate = SettingsWithLineFeedsAlone,
        .alter = Nothing,
        .exitStatus = 0,
        .banner = "AFTER EXPOSURE",

@@ -94,5 +94,49 @@ TEST(PathMessage, ABadNameComesBeforeAMissingDrive) {
   EXPECT_EQ(PathMessage(pc, "D:\\*.CHK", Wildcards::kAllowed), kDeviceUnavailable);
 }
 
+struct DeviceCase {
+  std::string_view path;
+  bool device;
+};
+
+constexpr DeviceCase kDeviceCases[] = {
+    {"CON", true},
+    {"NUL", true},
+    {"AUX", true},
+    {"PRN", true},
+    {"CLOCK$", true},
+    {"COM1", true},
+    {"COM4", true},
+    {"LPT1", true},
+    {"LPT3", true},
+    {"nul", true},
+    {"Con.Com", true},
+    {"PRN.", true},
+    {"AUX.A.B", true},
+    {"CON  .EXE", true},
+    {"C:\\GUARD\\NUL", true},
+    {"C:NUL.COM", true},
+    {"C:/GUARD/LPT2.EXE", true},
+    {"COM5", false},
+    {"COM0", false},
+    {"LPT4", false},
+    {"COM", false},
+    {"LPT", false},
+    {"CONS.COM", false},
+    {"NULL", false},
+    {"XCON", false},
+    {" CON", true},
+    {"BAIT1.COM", false},
+    {"NUL\\BAIT1.COM", false},
+    {"", false},
+};
+
+TEST(IsDeviceName, KnowsTheNamesDosGivesItsDevicesInEveryDirectory) {
+  for (const DeviceCase& c : kDeviceCases) {
+    SCOPED_TRACE(testing::Message() << "path \"" << c.path << "\"");
+    EXPECT_EQ(IsDeviceName(c.path), c.device);
+  }
+}
+
 }  // namespace
 }  // namespace host

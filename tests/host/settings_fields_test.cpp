@@ -13,114 +13,68 @@ namespace {
 struct NumberCase {
   std::string_view text;
   std::int16_t value;
-  bool overflow;
+  std::string_view error;
 };
+
+constexpr std::string_view kNotANumber = kIllegalFunctionCall;
 
 constexpr NumberCase kNumberCases[] = {
-    {"", 0, false},
-    {"0", 0, false},
-    {"abc", 0, false},
-    {"640K", 640, false},
-    {"12abc", 12, false},
-    {"+12", 12, false},
-    {"-12", -12, false},
-    {"--5", 0, false},
-    {"- 5", 0, false},
-    {"\t5", 0, false},
-    {"00000000000000000000000012", 12, false},
-    {"5.", 5, false},
-    {".", 0, false},
-    {"1.2.3", 1, false},
-    // Halves go to the even neighbour, in both directions.
-    {"2.5", 2, false},
-    {"3.5", 4, false},
-    {"0.5", 0, false},
-    {".5", 0, false},
-    {".51", 1, false},
-    {"1.5", 2, false},
-    {"-2.5", -2, false},
-    {"-3.5", -4, false},
-    {"-0.5", 0, false},
-    {"2.4999", 2, false},
-    {"2.5000000000000000001", 3, false},
-    {"0.49999999999999999999", 0, false},
-    // The ends of the 16-bit range.
-    {"32767", 32767, false},
-    {"32767.4999", 32767, false},
-    {"32767.5", 0, true},
-    {"32768", 0, true},
-    {"40000", 0, true},
-    {"-32768", -32768, false},
-    {"-32768.5", -32768, false},
-    {"-32768.6", 0, true},
-    {"-32769", 0, true},
-    {"99999.5", 0, true},
-    {"100000000000000000000000000000", 0, true},
-    // Exponents, E or D, either case.
-    {"1E3", 1000, false},
-    {"1e3", 1000, false},
-    {"2D2", 200, false},
-    {"2d+2", 200, false},
-    {"1.5E1", 15, false},
-    {"15E-1", 2, false},
-    {"25E-1", 2, false},
-    {"0001E2", 100, false},
-    {"3.2767E4", 32767, false},
-    {"3.2768E4", 0, true},
-    {"1E", 1, false},
-    {"1E+", 1, false},
-    {"E5", 0, false},
-    {"0E400", 0, false},
-    {"1E400", 0, true},
-    {"1E-400", 0, false},
-    {"1E99999999999999999999999", 0, true},
-    // Exponents that a 64-bit count without a bound would wrap to a negative
-    // number and to 0.
-    {"1E9223372036854775808", 0, true},
-    {"1E18446744073709551616", 0, true},
-    {"1E-99999999999999999999999", 0, false},
-    {"-1E400", 0, true},
-    // Hexadecimal and octal.
-    {"&H10", 16, false},
-    {"&hff", 255, false},
-    {"&H7FFF", 32767, false},
-    {"&H8000", 0, true},
-    {"&H0000000000000000001F", 31, false},
-    {"&H", 0, false},
-    {"&HG", 0, false},
-    {"&O17", 15, false},
-    {"&o17", 15, false},
-    {"&17", 15, false},
-    {"&178", 15, false},
-    {"&8", 0, false},
-    {"&77777", 32767, false},
-    {"&100000", 0, true},
-    {"-&H10", 0, false},
+    {"0", 0, ""},
+    {"7", 7, ""},
+    {"+12", 12, ""},
+    {"-12", -12, ""},
+    {"-0", 0, ""},
+    {"00000000000000000000000012", 12, ""},
+    // The ends of the 16-bit range, and one past each.
+    {"32767", 32767, ""},
+    {"-32768", -32768, ""},
+    {"32768", 0, kOverflow},
+    {"-32769", 0, kOverflow},
+    {"40000", 0, kOverflow},
+    // A count that wrapped at 32 or 64 bits would come back in range.
+    {"4294967296", 0, kOverflow},
+    {"18446744073709551617", 0, kOverflow},
+    {"-100000000000000000000000000000", 0, kOverflow},
+    // Text that is not a whole integer is no number at all.
+    {"", 0, kNotANumber},
+    {"+", 0, kNotANumber},
+    {"-", 0, kNotANumber},
+    {"abc", 0, kNotANumber},
+    {"one", 0, kNotANumber},
+    {"640K", 0, kNotANumber},
+    {"12abc", 0, kNotANumber},
+    {"--5", 0, kNotANumber},
+    {"- 5", 0, kNotANumber},
+    {"\t5", 0, kNotANumber},
+    {"5\t", 0, kNotANumber},
+    {"5.", 0, kNotANumber},
+    {"0.5", 0, kNotANumber},
+    {"-0.4", 0, kNotANumber},
+    {"2.5", 0, kNotANumber},
+    {"1E3", 0, kNotANumber},
+    {"2D2", 0, kNotANumber},
+    {"&H10", 0, kNotANumber},
+    {"&O17", 0, kNotANumber},
+    {"&17", 0, kNotANumber},
+    {"99999x", 0, kNotANumber},
 };
 
-TEST(ParseNumberText, ReadsTheNumberAtTheFrontRoundedHalfToEven) {
+TEST(ParseNumberText, ReadsWholeIntegersOnly) {
   for (const NumberCase& c : kNumberCases) {
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
     const NumberValue number = ParseNumberText(c.text);
-    EXPECT_EQ(number.overflow, c.overflow);
-    if (!c.overflow) {
-      EXPECT_EQ(number.value, c.value);
-    }
+    EXPECT_EQ(number.error, c.error);
+    EXPECT_EQ(number.value, c.value);
   }
 }
 
-TEST(ParseNumberText, HandlesLongDigitStringsAgainstHugeExponents) {
-  // A tiny value lifted back by a huge exponent, and the other way round.
+TEST(ParseNumberText, HandlesLongDigitStrings) {
   const std::string zeros(400, '0');
-  EXPECT_EQ(ParseNumberText("0." + zeros + "1E401").value, 1);
-  EXPECT_EQ(ParseNumberText("0." + zeros + "25E401").value, 2);
-  EXPECT_TRUE(ParseNumberText("0." + zeros + "1E406").overflow);
-  EXPECT_EQ(ParseNumberText("1" + zeros + "E-400").value, 1);
-  EXPECT_EQ(ParseNumberText("35" + zeros + "E-401").value, 4);
-  EXPECT_TRUE(ParseNumberText("1" + zeros).overflow);
-  const NumberValue longFraction = ParseNumberText("7." + std::string(100000, '9'));
-  EXPECT_FALSE(longFraction.overflow);
-  EXPECT_EQ(longFraction.value, 8);
+  EXPECT_EQ(ParseNumberText(zeros + "1").value, 1);
+  EXPECT_EQ(ParseNumberText("-" + zeros + "32768").value, -32768);
+  EXPECT_EQ(ParseNumberText("1" + zeros).error, kOverflow);
+  EXPECT_EQ(ParseNumberText(std::string(100000, '9')).error, kOverflow);
+  EXPECT_EQ(ParseNumberText(std::string(100000, '9') + ".").error, kIllegalFunctionCall);
 }
 
 // Where a field ends shows in the field read after it: kAtEnd when nothing
@@ -145,10 +99,14 @@ struct TextCase {
 constexpr TextCase kTextCases[] = {
     {"C:\\GUARD\r\nC:\\DOS", "C:\\GUARD", "C:\\DOS"},
     {"  C:\\GUARD   \r\nX", "C:\\GUARD", "X"},
-    {"\t\n NAME\t \r\nX", "NAME\t", "X"},
+    {"\t NAME\t \r\nX", "NAME\t", "X"},
     {"BAIT1.COM,999", "BAIT1.COM", "999"},
     {"A B ,X", "A B", "X"},
-    {"A\nB\r\nX", "AB", "X"},
+    // A line feed alone ends a line as a carriage return and line feed do.
+    {"A\nB\r\nX", "A", "B"},
+    {"\nX", "", "X"},
+    {"A,\nX", "A", ""},
+    {"A\n", "A", kAtEnd},
     {"A\rB", "A", "B"},
     {"A\r\n", "A", kAtEnd},
     {"LAST", "LAST", kAtEnd},
@@ -191,28 +149,24 @@ constexpr NumberFieldCase kNumberFieldCases[] = {
     {"999  ,X", 999, "X"},
     {"999,\r\nX", 999, ""},
     {"999 X", 999, "X"},
-    {"999\tX,Y", 999, "Y"},
-    {"640K,X", 640, "X"},
-    {"12\n34,X", 12, "X"},
-    {"12\n34 X", 12, "X"},
-    {"\n34\r\nX", 0, "X"},
-    {"2.5\rX", 2, "X"},
+    {"12\n34,X", 12, "34"},
+    {"12  \nX", 12, "X"},
+    {"25\rX", 25, "X"},
     {"7", 7, kAtEnd},
     {"7  ", 7, kAtEnd},
     {"7\x1A"
      "8",
      7, kAtEnd},
-    {"\r\nX", 0, "X"},
-    {",X", 0, "X"},
-    {"abc\r\nX", 0, "X"},
 };
+
+constexpr std::int16_t kLargest = 32767;
 
 TEST(SettingsFieldReader, ReadsNumberFields) {
   for (const NumberFieldCase& c : kNumberFieldCases) {
     SCOPED_TRACE(testing::Message() << "content \"" << c.content << "\"");
     SettingsFieldReader reader(c.content);
     std::int16_t value = -1;
-    EXPECT_EQ(reader.ReadNumber(value), "");
+    EXPECT_EQ(reader.ReadNumber(value, kLargest), "");
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(NextField(reader), c.next);
   }
@@ -228,7 +182,7 @@ struct ErrorCase {
 
 constexpr ErrorCase kErrorCases[] = {
     {"", Kind::kText, kInputPastEndOfFile},
-    {" \t\n ", Kind::kText, kInputPastEndOfFile},
+    {" \t ", Kind::kText, kInputPastEndOfFile},
     {"\x1A"
      "ABC",
      Kind::kText, kInputPastEndOfFile},
@@ -238,7 +192,17 @@ constexpr ErrorCase kErrorCases[] = {
      "5",
      Kind::kNumber, kInputPastEndOfFile},
     {"40000\r\n", Kind::kNumber, kOverflow},
-    {"-1E5,", Kind::kNumber, kOverflow},
+    {"-40000,", Kind::kNumber, kOverflow},
+    // A field that is not a whole number, wherever it ends.
+    {"\r\nX", Kind::kNumber, kIllegalFunctionCall},
+    {",X", Kind::kNumber, kIllegalFunctionCall},
+    {"\n34\r\nX", Kind::kNumber, kIllegalFunctionCall},
+    {"abc\r\nX", Kind::kNumber, kIllegalFunctionCall},
+    {"640K,X", Kind::kNumber, kIllegalFunctionCall},
+    {"999\tX,Y", Kind::kNumber, kIllegalFunctionCall},
+    {"\t5\r\n", Kind::kNumber, kIllegalFunctionCall},
+    {"2.5\rX", Kind::kNumber, kIllegalFunctionCall},
+    {"-0.4\r\n", Kind::kNumber, kIllegalFunctionCall},
 };
 
 TEST(SettingsFieldReader, FailsWithTheReportsMessage) {
@@ -248,8 +212,38 @@ TEST(SettingsFieldReader, FailsWithTheReportsMessage) {
     std::string text;
     std::int16_t number = 0;
     const std::string_view message =
-        c.kind == Kind::kText ? reader.ReadText(text) : reader.ReadNumber(number);
+        c.kind == Kind::kText ? reader.ReadText(text) : reader.ReadNumber(number, kLargest);
     EXPECT_EQ(message, c.message);
+  }
+}
+
+struct RangeCase {
+  std::string_view content;
+  std::int16_t highest;
+  std::string_view message;
+};
+
+constexpr RangeCase kRangeCases[] = {
+    {"0", 4, ""},
+    {"4", 4, ""},
+    {"5", 4, kIllegalFunctionCall},
+    {"-1", 4, kIllegalFunctionCall},
+    {"32767", kLargest, ""},
+    {"-1", kLargest, kIllegalFunctionCall},
+    {"-32768", kLargest, kIllegalFunctionCall},
+};
+
+TEST(SettingsFieldReader, RefusesNumbersOutsideTheirRange) {
+  for (const RangeCase& c : kRangeCases) {
+    SCOPED_TRACE(testing::Message() << "content \"" << c.content << "\" up to " << c.highest);
+    SettingsFieldReader reader(c.content);
+    std::int16_t value = -7;
+    EXPECT_EQ(reader.ReadNumber(value, c.highest), c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(value, ParseNumberText(c.content).value);
+    } else {
+      EXPECT_EQ(value, -7) << "a refused number is not stored";
+    }
   }
 }
 

@@ -73,9 +73,15 @@ TEST(ParseSettings, ReadsEveryLayoutOfOneRecordAlike) {
       {"blanks around fields",
        "  C:\\GUARD   \r\n \"C:\\DOS\"  \r\n 2 \r\n  640\r\nBAIT1.COM, 999\r\n"
        "BAIT2.COM,1234   \r\nBAIT3.EXE ,2000\r\nBAIT4.COM,17\r\nBAIT5.EXE,32767\r\n"},
-      {"numbers in other notations",
-       "C:\\GUARD\r\nC:\\DOS\r\n2.4\r\n&H280\r\nBAIT1.COM,999.4\r\nBAIT2.COM,1.234E3\r\n"
-       "BAIT3.EXE,&O3720\r\nBAIT4.COM,17abc\r\nBAIT5.EXE,32767\r\n"},
+      {"numbers with signs and leading zeros",
+       "C:\\GUARD\r\nC:\\DOS\r\n+2\r\n0640\r\nBAIT1.COM,+999\r\nBAIT2.COM,001234\r\n"
+       "BAIT3.EXE,2000\r\nBAIT4.COM,17\r\nBAIT5.EXE,32767\r\n"},
+      {"line feeds alone as line ends",
+       "C:\\GUARD\nC:\\DOS\n2\n640\nBAIT1.COM,999\nBAIT2.COM,1234\nBAIT3.EXE,2000\n"
+       "BAIT4.COM,17\nBAIT5.EXE,32767\n"},
+      {"line feeds alone and blanks before them",
+       "C:\\GUARD  \n\"C:\\DOS\" \n2 \n640\nBAIT1.COM, 999 \nBAIT2.COM,1234\n"
+       "BAIT3.EXE,2000\r\nBAIT4.COM,17\nBAIT5.EXE,32767"},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,32 +109,26 @@ TEST(ParseSettings, QuotedDirectoryKeepsItsComma) {
   EXPECT_EQ(parsed.record.shellDir, "C:\\DOS");
 }
 
-TEST(ParseSettings, ACommaEndingABaitLineShiftsLaterFields) {
+TEST(ParseSettings, ACommaEndingABaitLineShiftsLaterFieldsAndFails) {
   // BAIT1's size ends at the comma; the line end closes an empty field that
-  // becomes BAIT2's name, and each later name is read where a size belongs.
-  // The last size is left over and starts a record that cannot end.
+  // becomes BAIT2's name, and BAIT2.COM is then read where a size belongs.
   const ParsedSettings parsed = ParseSettings(
       "C:\\GUARD\r\nC:\\DOS\r\n2\r\n640\r\nBAIT1.COM,999,\r\nBAIT2.COM,1234\r\n"
       "BAIT3.EXE,2000\r\nBAIT4.COM,17\r\nBAIT5.EXE,32767\r\n");
-  EXPECT_EQ(parsed.error, kInputPastEndOfFile);
+  EXPECT_EQ(parsed.error, kIllegalFunctionCall);
   EXPECT_EQ(parsed.record.bait[0].name, "BAIT1.COM");
   EXPECT_EQ(parsed.record.bait[0].size, 999);
   EXPECT_EQ(parsed.record.bait[1].name, "");
   EXPECT_EQ(parsed.record.bait[1].size, 0);
-  EXPECT_EQ(parsed.record.bait[2].name, "1234");
-  EXPECT_EQ(parsed.record.bait[2].size, 0);
-  EXPECT_EQ(parsed.record.bait[4].name, "17");
-  EXPECT_EQ(parsed.record.bait[4].size, 0);
-  EXPECT_EQ(parsed.record.homeDir, "32767");
 }
 
-TEST(ParseSettings, NothingToReadKeepsEmptySettings) {
+TEST(ParseSettings, NothingToReadFails) {
   for (const std::string_view content : {std::string_view(""), std::string_view("\x1A"),
                                          std::string_view("\x1A"
                                                           "C:\\GUARD\r\n")}) {
     SCOPED_TRACE(testing::Message() << "content \"" << content << "\"");
     const ParsedSettings parsed = ParseSettings(content);
-    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.error, kInputPastEndOfFile);
     ExpectSettings(parsed.record, Settings{});
   }
 }
@@ -147,13 +147,24 @@ TEST(ParseSettings, FailsWithTheReportsMessage) {
       {"one empty line after the last record", usual + "\r\n", kInputPastEndOfFile},
       {"blanks after the last record", usual + "   ", kInputPastEndOfFile},
       {"a line feed after the last record", usual + "\n", kInputPastEndOfFile},
-      {"line feeds alone as line ends",
-       "C:\\GUARD\nC:\\DOS\n2\n640\nBAIT1.COM,999\nBAIT2.COM,1234\nBAIT3.EXE,2000\n"
-       "BAIT4.COM,17\nBAIT5.EXE,32767\n",
-       kInputPastEndOfFile},
       {"size of 40000", "C:\\G\r\nC:\\D\r\n2\r\n640\r\nA,40000\r\n", kOverflow},
-      {"memory size of 1E400", "C:\\G\r\nC:\\D\r\n2\r\n1E400\r\n", kOverflow},
+      {"memory size of -40000", "C:\\G\r\nC:\\D\r\n2\r\n-40000\r\n", kOverflow},
       {"overflow in a second, incomplete record", usual + "X\r\nY\r\n99999\r\n", kOverflow},
+      {"drive code a word", "C:\\G\r\nC:\\D\r\none\r\n640\r\n", kIllegalFunctionCall},
+      {"drive code a tab before its digit", "C:\\G\r\nC:\\D\r\n\t2\r\n640\r\n",
+       kIllegalFunctionCall},
+      {"drive code a fraction", "C:\\G\r\nC:\\D\r\n0.5\r\n640\r\n", kIllegalFunctionCall},
+      {"drive code a negative fraction", "C:\\G\r\nC:\\D\r\n-0.4\r\n640\r\n", kIllegalFunctionCall},
+      {"memory size empty", "C:\\G\r\nC:\\D\r\n2\r\n\r\nA,1\r\n", kIllegalFunctionCall},
+      {"memory size with a unit", "C:\\G\r\nC:\\D\r\n2\r\n640K\r\n", kIllegalFunctionCall},
+      {"memory size negative", "C:\\G\r\nC:\\D\r\n2\r\n-640\r\n", kIllegalFunctionCall},
+      {"size in hexadecimal", "C:\\G\r\nC:\\D\r\n2\r\n640\r\nA,&H10\r\n", kIllegalFunctionCall},
+      {"size with an exponent", "C:\\G\r\nC:\\D\r\n2\r\n640\r\nA,1E3\r\n", kIllegalFunctionCall},
+      {"size negative", "C:\\G\r\nC:\\D\r\n2\r\n640\r\nA,-1\r\n", kIllegalFunctionCall},
+      // A bad field fails even in a record that a later one would replace.
+      {"drive code a word in the first of two records",
+       "C:\\G\r\nC:\\D\r\nabc\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\nE,1\r\n" + usual,
+       kIllegalFunctionCall},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,24 +190,30 @@ TEST_F(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   EXPECT_EQ(services->GetCell(3, 10).character, ' ');
 }
 
-TEST_F(ReadSettingsTest, EmptyFileLeavesEmptySettings) {
-  pc_.WriteHostFile("C/FILELIST.INI", "");
-  const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
-  settings.homeDir = "stale";
-  ReadSettings(*services, console::ClearScreen);
-  ExpectSettings(settings, Settings{});
-}
-
-TEST_F(ReadSettingsTest, ReadsAFileLongerThanOneReadRequest) {
+std::string ManyRecordsThenTheUsualOne() {
   std::string content;
   for (int i = 0; i < 200; ++i) {
     content += "C:\\OLD\r\nC:\\D\r\n1\r\n1\r\nA,1\r\nB,2\r\nC,3\r\nD,4\r\nE,5\r\n";
   }
-  content += kUsualLayout;
-  pc_.WriteHostFile("C/FILELIST.INI", content);
-  const std::unique_ptr<platform::Services> services = pc_.Start("C:\\");
-  ReadSettings(*services, console::ClearScreen);
-  ExpectSettings(settings, UsualSettings());
+  return content + std::string(kUsualLayout);
+}
+
+TEST_F(ReadSettingsTest, ReadsTheUsualRecordFromLongFiles) {
+  const LayoutCase cases[] = {
+      {"longer than one read request", ManyRecordsThenTheUsualOne()},
+      // Nothing after the first Ctrl-Z is read, however much there is.
+      {"a Ctrl-Z, then more than 64 KB",
+       std::string(kUsualLayout) + "\x1A" + std::string(70000, 'X') + "\r\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempPc pc;
+    pc.WriteHostFile("C/FILELIST.INI", c.content);
+    const std::unique_ptr<platform::Services> services = pc.Start("C:\\");
+    settings = Settings{};
+    ReadSettings(*services, console::ClearScreen);
+    ExpectSettings(settings, UsualSettings());
+  }
 }
 
 const char kReportTail[] = " in module BAITWARD at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
@@ -205,6 +222,8 @@ struct FailureCase {
   const char* name;
   const char* content;  // nullptr: no FILELIST.INI
   const char* message;
+  // The file the platform's error line names, as a pattern.
+  const char* named = "C:\\\\FILELIST\\.INI";
 };
 
 constexpr FailureCase kFailureCases[] = {
@@ -216,6 +235,15 @@ constexpr FailureCase kFailureCases[] = {
      "Illegal function call"},
     {"drive code below none", "C:\\G\r\nC:\\D\r\n-1\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\nE,1\r\n",
      "Illegal function call"},
+    // No record: no home directory, no bait to check.
+    {"empty file", "", "Input past end of file"},
+    {"only a Ctrl-Z", "\x1A", "Input past end of file"},
+    // A bait named after a device would read and run the device.
+    {"bait named NUL", "C:\\G\r\nC:\\D\r\n1\r\n640\r\nA,1\r\nNUL,1\r\nC,1\r\nD,1\r\nE,1\r\n",
+     "Bad file name", "C:\\\\G\\\\NUL"},
+    {"bait named after a device, in lower case with an extension",
+     "C:\\G\r\nC:\\D\r\n1\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\ncom1.com,1\r\n", "Bad file name",
+     "C:\\\\G\\\\com1\\.com"},
 };
 
 TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
@@ -228,7 +256,8 @@ TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {
     const std::unique_ptr<platform::Services> inner = pc.Start("C:\\");
     testsupport::FaultyServices services(*inner);
     EXPECT_EXIT(ReadSettings(services, console::ClearScreen), testing::ExitedWithCode(255),
-                std::string("\r\n") + c.message + kReportTail + "\n\\[open handles: 0\\]");
+                std::string("\r\n") + c.message + kReportTail +
+                    "\n\\[open handles: 0\\].*: " + c.named + ": " + c.message);
   }
 }
 

@@ -56,9 +56,10 @@ constexpr LineCase kCases[] = {
      .failedFile = "*",
      .message = "File not found",
      .hint = true},
-    // The settings file was read whole before its value was refused.
-    {.name = "RefusedValueNamesNoFile",
+    // No call failed, but the value refused is the settings file's.
+    {.name = "RefusedValueNamesTheSettingsFile",
      .setup = Setup::kTopDriveOutOfRange,
+     .failedFile = "C:\\GUARD\\FILELIST.INI",
      .message = "Illegal function call"},
     // The guard's search for CBOOT.CHK found nothing, as it does on a first
     // run, and the key it then waits for never comes: the search is not why
