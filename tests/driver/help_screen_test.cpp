@@ -63,12 +63,18 @@ ExpectedScreen HelpScreenPicture() {
   return screen;
 }
 
-TEST(ShowHelpScreen, DrawsTheBlueFrameAndItsLinesCellByCell) {
+// Whatever the screen showed before (here '@' in yellow on red in every
+// cell) is gone from the help screen's 24 rows; the last row is left alone.
+TEST(ShowHelpScreen, ClearsTheScreenAndDrawsTheBlueFrameAndItsLinesCellByCell) {
   console::state = {};
   driver::versionText = driver::kVersionText;
   driver::dateText = driver::kDateText;
   testsupport::FakeServices pc;
-  pc.PutCell(24, 0, {'@', 0x4E});
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      pc.PutCell(row, column, {'@', 0x4E});
+    }
+  }
 
   driver::ShowHelpScreen(pc);
 

@@ -156,6 +156,21 @@ TEST(BwSetup, AMissingBaitProgramIsAnErrorReportAndWritesNothing) {
   EXPECT_FALSE(pc.Exists("C/GUARD/BAIT3.COM"));
 }
 
+TEST(BwSetup, AWrongCommandLineShowsTheUsageAndWritesNothing) {
+  const std::vector<std::string> wrongLines[] = {{}, {"GUARD"}};
+  for (const std::vector<std::string>& arguments : wrongLines) {
+    SCOPED_TRACE(testing::Message() << arguments.size() << " arguments");
+    DemoPc pc;
+    ASSERT_TRUE(pc.ok()) << pc.error();
+    pc.Remove(kSettings);
+
+    const SetupRun setup = RunSetup(pc, arguments);
+    EXPECT_EQ(setup.exitStatus, 255) << setup.describe;
+    EXPECT_EQ(setup.output.rfind("Usage: BWSETUP homeDir [/Y]\r\n", 0), 0u) << setup.output;
+    EXPECT_FALSE(pc.Exists(kSettings));
+  }
+}
+
 // Answered by the POSIX host before the PC is looked at.
 TEST(BwSetup, HelpWritesNothing) {
   DemoPc pc;

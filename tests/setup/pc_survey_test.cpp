@@ -161,6 +161,7 @@ struct SurveyFailure {
   std::function<void(testsupport::TempPc&)> change;
   std::string_view comspec;
   const char* output;  // a regular expression for what standard error shows
+  std::string_view homeDir = "C:\\GUARD";
 };
 
 std::ostream& operator<<(std::ostream& out, const SurveyFailure& c) {
@@ -187,7 +188,7 @@ TEST_P(SurveyPcFailure, NamesWhatIsWrongAndEndsWithTheErrorReport) {
   const std::unique_ptr<platform::Services> inner = pc_.Start();
   testsupport::FaultyServices services(*inner);
   platform::posix::PosixSectorReads sectors(PcConfigOf(pc_));
-  EXPECT_EXIT(SurveyPc(services, sectors, "C:\\GUARD"), testing::ExitedWithCode(255), c.output);
+  EXPECT_EXIT(SurveyPc(services, sectors, c.homeDir), testing::ExitedWithCode(255), c.output);
   // Nothing is made: a missing bait program is not left behind empty.
   EXPECT_EQ(FilesUnder(pc_.HostPath("C")), before);
 }
@@ -218,7 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "BWSETUP: no COMMAND.COM in C:.4DOS, where COMSPEC points\r\n"
                       "\r\nFile not found in module BAITWARD"},
         SurveyFailure{"ComspecWithoutDirectory", [](testsupport::TempPc&) {}, "COMMAND.COM",
-                      "BWSETUP: COMSPEC names no directory of COMMAND.COM"}),
+                      "BWSETUP: COMSPEC names no directory of COMMAND.COM"},
+        // The folder is there on the host, but DOS would refuse the name.
+        SurveyFailure{"BaitPathDosRefuses",
+                      [](testsupport::TempPc& pc) {
+                        for (int number = 1; number <= 5; ++number) {
+                          pc.WriteHostFile("C/GU+ARD/BAIT" + std::to_string(number) + ".COM", "b");
+                        }
+                      },
+                      "C:\\DOS\\COMMAND.COM", "\r\nBad file name in module BAITWARD",
+                      "C:\\GU+ARD"}),
     testsupport::CaseName());
 
 }  // namespace
