@@ -26,6 +26,7 @@ std::string MachineDosPath(const std::string& hostFolder) {
 enum class Setup {
   kNoSettingsFile,
   kTopDriveOutOfRange,
+  kTopDriveNotANumber,
   kNoFingerprints,
   kNoCommandProcessor,
 };
@@ -61,6 +62,13 @@ constexpr LineCase kCases[] = {
      .setup = Setup::kTopDriveOutOfRange,
      .failedFile = "C:\\GUARD\\FILELIST.INI",
      .message = "Illegal function call"},
+    // Settings are read before the switch is looked at: the help screen too
+    // ends on a number field that holds no number.
+    {.name = "NotANumberEndsEvenTheHelpScreen",
+     .setup = Setup::kTopDriveNotANumber,
+     .argument = "/?",
+     .failedFile = "C:\\GUARD\\FILELIST.INI",
+     .message = "Illegal function call"},
     // The guard's search for CBOOT.CHK found nothing, as it does on a first
     // run, and the key it then waits for never comes: the search is not why
     // the run ended.
@@ -89,6 +97,9 @@ TEST_P(ErrorLine, NamesTheFileOfTheFailureThatEndedTheRun) {
       break;
     case Setup::kTopDriveOutOfRange:
       ASSERT_TRUE(pc.Replace("C/GUARD/FILELIST.INI", "\r\n1\r\n", "\r\n7\r\n"));
+      break;
+    case Setup::kTopDriveNotANumber:
+      ASSERT_TRUE(pc.Replace("C/GUARD/FILELIST.INI", "\r\n1\r\n", "\r\none\r\n"));
       break;
     case Setup::kNoFingerprints:
       break;
