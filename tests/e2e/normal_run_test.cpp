@@ -114,8 +114,8 @@ void ChangeBaitSetting(const DemoPc& pc) {
 void MakeInfectingBait(const DemoPc& pc) {
   const std::string program =
       "#!/bin/sh\n"
-      "# Appends to its neighbour, as a virus resident in memory would.\n"
-      "printf 'infected\\n' >> \"$(dirname \"$0\")/BAIT4.COM\"\n"
+      "# Appends to its neighbour in C:\\GUARD, where it runs, as a resident virus would.\n"
+      "printf 'infected\\n' >> BAIT4.COM\n"
       "exit 0\n"
       "# padding so that head and tail are 32 bytes each\n";
   pc.Write("C/GUARD/BAIT1.COM", program);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -239,11 +240,65 @@ TEST_P(BeneathFolderTest, TheHostRootFollowsEveryLink) {
   close(descriptor);
 }
 
-TEST_P(BeneathFolderTest, AMissingFolderOpensNothing) {
-  const BeneathFolder folder(tree_.Path("none"), GetParam());
-  EXPECT_FALSE(folder.IsOpen());
-  EXPECT_EQ(folder.Open("FILE", O_RDONLY), -1);
-  EXPECT_EQ(errno, ENOENT);
+// A folder that is not open has no place to resolve from: not even names
+// that the host root holds ("tmp") are reached.
+TEST_P(BeneathFolderTest, AFolderThatIsNotOpenOpensNothing) {
+  const BeneathFolder missing(tree_.Path("none"), GetParam());
+  const BeneathFolder never;
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_FALSE(never.IsOpen());
+  struct Case {
+    const char* name;
+    const BeneathFolder& folder;
+    const char* relative;
+  };
+  const Case kCases[] = {
+      {"MissingFolder", missing, "FILE"},
+      {"MissingFolderNameOfTheHostRoot", missing, "tmp"},
+      {"MissingFolderItself", missing, ""},
+      {"FolderNeverOpenedNameOfTheHostRoot", never, "tmp"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    const int descriptor = c.folder.Open(c.relative, O_RDONLY);
+    EXPECT_EQ(descriptor, -1);
+    EXPECT_EQ(errno, ENOENT);
+    if (descriptor >= 0) {
+      close(descriptor);
+    }
+    errno = 0;
+    EXPECT_EQ(c.folder.Resolve(c.relative), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+  }
+}
+
+// Started with standard input closed, the drive's folder is opened as
+// descriptor 0, which is as good a folder as any other.
+TEST_P(BeneathFolderTest, AFolderOpenedAsDescriptorZeroResolvesBeneathItself) {
+  const int input = dup(0);
+  ASSERT_GE(input, 0);
+  close(0);
+  {
+    const BeneathFolder folder(tree_.Path("drive"), GetParam());
+    struct stat opened;
+    struct stat drive;
+    ASSERT_EQ(fstat(0, &opened), 0) << "the folder was not opened as descriptor 0";
+    ASSERT_EQ(stat(tree_.Path("drive").c_str(), &drive), 0);
+    EXPECT_TRUE(opened.st_dev == drive.st_dev && opened.st_ino == drive.st_ino);
+    EXPECT_TRUE(folder.IsOpen());
+    const int inside = folder.Open("DIR/UP", O_RDONLY);
+    EXPECT_EQ(ReadDescriptor(inside), "inside");
+    if (inside >= 0) {
+      close(inside);
+    }
+    EXPECT_EQ(folder.Open("OUTREL", O_RDONLY), -1);
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(folder.Resolve("REL"), tree_.Path("drive/FILE"));
+  }
+  dup2(input, 0);
+  close(input);
+  tree_.ExpectOutsideUntouched();
 }
 
 TEST_P(BeneathFolderTest, OpensAPathWithoutLinksOnly) {

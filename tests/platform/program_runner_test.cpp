@@ -1,19 +1,27 @@
 #include "platform/posix/program_runner.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/posix/posix_services.h"
 #include "support/temp_pc.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kProbe = PLATFORM_PROBE_PATH;
 
@@ -91,6 +99,72 @@ TEST_F(ExecuteTest, TailsSurviveTheRoundTripThroughAChild) {
     EXPECT_NE(output.find("tail=[" + std::string(tail) + "]\n"), std::string::npos) << output;
     EXPECT_NE(output.find("cwd=C:\\WORK\n"), std::string::npos) << output;
   }
+}
+
+// The folder the program starts in is opened beneath the drive's folder when
+// it starts: a current directory that has since become a link out of the
+// drive is not entered, and the program does not run.
+TEST_F(ExecuteTest, ACurrentDirectoryTurnedIntoALinkOutIsNotEntered) {
+  folder_.WriteHostFile("OUTSIDE/X", "");
+  ASSERT_EQ(rename(folder_.HostPath("C/WORK").c_str(), folder_.HostPath("C/MOVED").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.HostPath("OUTSIDE").c_str(), folder_.HostPath("C/WORK").c_str()), 0);
+  const platform::DosResult<std::uint8_t> ran = pc_->Execute("C:\\TOOLS\\RECORD.COM", "");
+  EXPECT_EQ(ran.error, platform::kAccessDenied);
+  EXPECT_EQ(folder_.ReadHostFile("record.txt"), "") << "the program ran";
+}
+
+// A program that is no script is started from its descriptor without
+// keeping it: only a script's interpreter needs it open.
+TEST_F(ExecuteTest, AProgramKeepsNoDescriptorOfItsOwnFile) {
+  testing::internal::CaptureStdout();
+  const platform::DosResult<std::uint8_t> ran = pc_->Execute("P:\\platform_probe", " /OWN");
+  const std::string output = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(ran.ok());
+  EXPECT_NE(output.find("ownFileOpen=no\n"), std::string::npos) << output;
+}
+
+// The child dies with the program that started it even when that is killed
+// outright, which leaves no time to end it: a keeper process, which adopts
+// the orphans below it, sees it end of SIGKILL at once.
+TEST_F(ExecuteTest, ChildDiesWithAParentKilledOutright) {
+  Script("C/TOOLS/SLEEPER.COM",
+         "echo $$ > \"$DOSPC/sleeper.new\"; mv \"$DOSPC/sleeper.new\" \"$DOSPC/sleeper\"; exec "
+         "sleep 30");
+  const pid_t keeper = fork();
+  if (keeper == 0) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t parent = fork();
+    if (parent == 0) {
+      static_cast<void>(pc_->Execute("C:\\TOOLS\\SLEEPER.COM", ""));
+      _exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!fs::exists(folder_.HostPath("sleeper")) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+    // The sleeper, adopted here, must be gone well before its 30 seconds.
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+      ended = waitpid(-1, &status, WNOHANG);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+      const pid_t sleeper = std::atoi(folder_.ReadHostFile("sleeper").c_str());
+      if (sleeper > 0) {
+        kill(sleeper, SIGKILL);
+      }
+    }
+    _exit(ended > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(keeper, &status, 0), keeper);
+  ASSERT_TRUE(fs::exists(folder_.HostPath("sleeper"))) << "the child never started";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child outlived its parent, or did not die of SIGKILL";
 }
 
 TEST_F(ExecuteTest, RefusedStartsGiveDosCodes) {

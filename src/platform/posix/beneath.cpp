@@ -204,9 +204,11 @@ BeneathFolder& BeneathFolder::operator=(BeneathFolder&& other) noexcept {
   return *this;
 }
 
+// A folder that is not open has nothing beneath it.
 bool BeneathFolder::IsBeneath(std::string_view hostPath) const {
-  return realPath_ == "/" || hostPath == realPath_ ||
-         (hostPath.starts_with(realPath_) && hostPath[realPath_.size()] == '/');
+  return !realPath_.empty() &&
+         (realPath_ == "/" || hostPath == realPath_ ||
+          (hostPath.starts_with(realPath_) && hostPath[realPath_.size()] == '/'));
 }
 
 int BeneathFolder::Open(std::string_view relative, int flags, mode_t mode) const {

@@ -261,6 +261,14 @@ std::string DosPaths::CurrentHostDirectory() const {
   return folder;
 }
 
+int DosPaths::OpenCurrentDirectory() const {
+  std::string relative;
+  for (const std::string& name : currentDirectories_[currentDrive_]) {
+    relative = relative.empty() ? name : relative + "/" + name;
+  }
+  return beneath_[currentDrive_].Open(relative, O_PATH | O_DIRECTORY);
+}
+
 std::string DosPaths::CurrentDosDirectory() const {
   std::string path(1, static_cast<char>('A' + currentDrive_));
   path += ":\\";

@@ -76,6 +76,9 @@ class DosPaths {
   DosError ChangeDirectory(std::string_view dosPath);
   // The host folder of the current directory of the current drive.
   std::string CurrentHostDirectory() const;
+  // That folder opened beneath its drive's folder (O_PATH, close-on-exec);
+  // -1 with errno, EXDEV when a link has taken it out of the drive's folder.
+  int OpenCurrentDirectory() const;
   // The current directory of the current drive as a DOS path, "C:\GUARD".
   std::string CurrentDosDirectory() const;
 

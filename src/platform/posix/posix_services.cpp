@@ -13,30 +13,23 @@
 namespace platform::posix {
 namespace {
 
-// Whether the program a DOS name maps to may start: a file beneath its
-// drive's folder, every link on its way followed. Leaves in hostPath the
-// resolved path it is started by.
-DosError CheckProgram(const DosPaths& paths, HostFile& file) {
+// The program a DOS name maps to, opened beneath its drive's folder with
+// every link on its way followed, if it is a file: the descriptor it is
+// started from, so that what starts is what was checked here.
+DosResult<int> OpenProgram(const DosPaths& paths, const HostFile& file) {
   if (!file.exists) {
-    return kFileNotFound;
+    return {-1, kFileNotFound};
   }
-  const BeneathFolder& folder = paths.DriveFolder(file.drive);
-  const int found = folder.Open(file.relativePath, O_PATH);
+  const int found = paths.DriveFolder(file.drive).Open(file.relativePath, O_PATH);
   if (found < 0) {
-    return errno == EXDEV ? kAccessDenied : kFileNotFound;
+    return {-1, errno == EXDEV ? kAccessDenied : kFileNotFound};
   }
   struct stat status;
-  const bool isFile = fstat(found, &status) == 0 && S_ISREG(status.st_mode);
-  close(found);
-  if (!isFile) {
-    return kAccessDenied;
+  if (fstat(found, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(found);
+    return {-1, kAccessDenied};
   }
-  std::optional<std::string> resolved = folder.Resolve(file.relativePath);
-  if (!resolved) {
-    return errno == EXDEV ? kAccessDenied : kFileNotFound;
-  }
-  file.hostPath = std::move(*resolved);
-  return kNoError;
+  return {found, kNoError};
 }
 
 }  // namespace
@@ -186,10 +179,17 @@ DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::st
   if (!file.ok()) {
     return NoteFile(DosResult<std::uint8_t>{0, file.error}, program, FileCall::kExecute);
   }
-  if (DosError refusal = CheckProgram(paths_, file.value); refusal != kNoError) {
+  const DosResult<int> opened = OpenProgram(paths_, file.value);
+  if (!opened.ok()) {
+    return NoteFile(DosResult<std::uint8_t>{0, opened.error}, program, FileCall::kExecute);
+  }
+  const int folder = paths_.OpenCurrentDirectory();
+  if (folder < 0) {
+    const DosError refusal = errno == EXDEV ? kAccessDenied : kPathNotFound;
+    close(opened.value);
     return NoteFile(DosResult<std::uint8_t>{0, refusal}, program, FileCall::kExecute);
   }
-  ChildProgram child{file.value.hostPath, tail, paths_.CurrentHostDirectory(), config_.root};
+  ChildProgram child{opened.value, file.value.hostPath, tail, folder, config_.root};
   screenText_.Look(screen_);
   screen_.Flush();
   bool hadTerminal = terminal_.IsOpen();
@@ -198,6 +198,8 @@ DosResult<std::uint8_t> PosixServices::Execute(std::string_view program, std::st
     terminal_.Restore();
   }
   DosResult<std::uint8_t> result = RunChildProgram(child);
+  close(folder);
+  close(opened.value);
   if (hadTerminal) {
     terminal_.Resume();
     screen_.Invalidate();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix/command_tail.h"
@@ -86,6 +88,23 @@ void StopWithChild(pid_t child, int& terminal) {
   kill(-child, SIGCONT);
 }
 
+// Whether the program starts with "#!", as the kernel tells a script: its
+// interpreter reads it through /dev/fd, so its descriptor must stay open
+// across the start. When that cannot be read here, it is kept open too.
+bool IsScript(int program) {
+  const std::string name = "/proc/self/fd/" + std::to_string(program);
+  const int readable = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (readable < 0) {
+    return true;
+  }
+  char start[2];
+  const bool script =
+      pread(readable, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+      start[0] == '#' && start[1] == '!';
+  close(readable);
+  return script;
+}
+
 }  // namespace
 
 DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
@@ -109,6 +128,7 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
   }
   environment.push_back(nullptr);
 
+  const bool script = IsScript(program.program);
   int startPipe[2];
   if (pipe2(startPipe, O_CLOEXEC) != 0) {
     return {0, kInsufficientMemory};
@@ -131,8 +151,17 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
   sigaddset(&heldOff, SIGTTOU);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &heldOff, &before);
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child == 0) {
+    // Killed when this program dies, however it dies; a parent that died
+    // before this was set is caught by its pid having changed.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+      ReportAndExit(startPipe[1], errno);
+    }
+    if (getppid() != parent) {
+      _exit(127);
+    }
     setpgid(0, 0);
     if (terminal >= 0) {
       tcsetpgrp(terminal, getpid());
@@ -141,10 +170,13 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
     sigaction(SIGQUIT, &oldQuit, nullptr);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     close(startPipe[0]);
-    if (chdir(program.workingDirectory.c_str()) != 0) {
+    if (fchdir(program.workingDirectory) != 0) {
       ReportAndExit(startPipe[1], errno);
     }
-    execve(program.hostPath.c_str(), argv.data(), environment.data());
+    if (script && fcntl(program.program, F_SETFD, 0) != 0) {
+      ReportAndExit(startPipe[1], errno);
+    }
+    fexecve(program.program, argv.data(), environment.data());
     ReportAndExit(startPipe[1], errno);
   }
   if (child > 0) {
