@@ -309,8 +309,8 @@ class GuardOnDosboxTest(unittest.TestCase):
 def large_bait(size: int, number: int) -> bytes:
     """A bait program of size bytes: it ends at once; the rest is a pattern
     that differs from byte to byte, so that head and tail are its own."""
-    body = bytes((number * 7 + i * 31) & 0xFF for i in range(size - len(guard_disk.EXIT_PROGRAM)))
-    return guard_disk.EXIT_PROGRAM + body
+    body = bytes((number * 7 + i * 31) & 0xFF for i in range(size - len(guard_disk.BAIT_PROGRAM)))
+    return guard_disk.BAIT_PROGRAM + body
 
 
 class LargeBaitFilesOnDosboxTest(unittest.TestCase):
