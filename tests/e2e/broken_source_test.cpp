@@ -85,9 +85,13 @@ TerminalResult RunChecker(const DemoPc& pc, const BrokenCase& c, std::string_vie
   if (argument.empty()) {
     run.standardInputFile = c.standardInput;
     if (c.openFilesLimit > 0) {
+      // Descriptors the test run leaves open are closed first, so that the
+      // checker has the same few free below the limit wherever it runs.
       run.argv.insert(run.argv.begin(),
                       {"/bin/sh", "-c",
-                       "ulimit -n " + std::to_string(c.openFilesLimit) + " && exec \"$@\"", "sh"});
+                       "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; ulimit -n " +
+                           std::to_string(c.openFilesLimit) + " && exec \"$@\"",
+                       "sh"});
     }
   }
   // The report waits for a key when it was started on the console.
@@ -227,12 +231,13 @@ const BrokenCase kCases[] = {
      .alter = BaitNotExecutable,
      .exitStatus = 255,
      .shown = "C:\\GUARD\\BAIT3.COM: Illegal function call"},
-    // The checker and the command processor run; the shell that would run
-    // the first bait script finds no descriptor for it.
+    // The checker and the command processor run within ten descriptors; the
+    // shell that would run the first bait script cannot move it to one of 10
+    // or above ("Invalid argument") and ends 2.
     {.name = "NoHandleLeftForTheBaits",
      .exitStatus = 255,
      .shown = "C:\\GUARD\\BAIT1.COM: Illegal function call",
-     .openFilesLimit = 8},
+     .openFilesLimit = 10},
     {.name = "DriveCodeBelowNone",
      .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "-1"); },
      .createStatus = 255,
