@@ -1,6 +1,7 @@
 #include "checks/bait_file_check.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "checks/change_alert.h"
@@ -15,13 +16,19 @@
 namespace checks {
 namespace {
 
-// Whether the live file still matches its head slot, tail slot and size.
-bool Unchanged(std::string_view live, std::string_view headSlot, std::string_view tailSlot,
-               std::int16_t size) {
-  // The whole-file read keeps to 32,767 bytes, so the length fits 16 bits.
-  const auto length = static_cast<std::int16_t>(live.size());
+// Whether the bait file still matches its size, head slot and tail slot.
+// Its whole length is compared first, so that a file grown by a multiple of
+// 65,536 bytes is not taken for its front; only a file of its recorded size
+// is read.
+bool Unchanged(platform::Services& pc, std::string_view path, std::string_view headSlot,
+               std::string_view tailSlot, std::int16_t size) {
+  if (size < 0 || host::FileLength(pc, path) != static_cast<std::uint32_t>(size)) {
+    return false;
+  }
+  // The read measures the file again: one changed since is still caught.
+  const std::string live = host::ReadAll(pc, path);
   return fingerprints::HeadImage(live) == headSlot && fingerprints::TailImage(live) == tailSlot &&
-         length == size;
+         live.size() == static_cast<std::size_t>(size);
 }
 
 }  // namespace
@@ -38,8 +45,8 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
-    if (Unchanged(host::ReadAll(pc, fingerprints::HomePath(currentFile)),
-                  fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry), bait.size)) {
+    if (Unchanged(pc, fingerprints::HomePath(currentFile), fingerprints::Slot(heads, entry),
+                  fingerprints::Slot(tails, entry), bait.size)) {
       line = currentFile + "                 OK \xFB";
     } else {
       CountChange(pc, kBaitFileChanged);

@@ -1,6 +1,9 @@
 #include "exposure/bait_exposure.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +58,25 @@ void ExposeBaitFiles(platform::Services& pc) {
       host::Fail(pc, host::kIllegalFunctionCall);
     }
   }
-  for (const host::BaitEntry& bait : host::settings.bait) {
-    host::RunCommand(pc, BaitCommandLine(bait.name));
+  // A code outside 0 and the bait's own is the command processor's word
+  // that the bait did not start, and ends the run at once. A 0 is only known
+  // to be one once another bait has ended with the bait's code.
+  bool codesPassedOn = false;
+  std::optional<std::size_t> firstEndedZero;
+  for (std::size_t entry = 0; entry < host::settings.bait.size(); ++entry) {
+    const std::string& name = host::settings.bait[entry].name;
+    const std::uint8_t code = host::RunCommand(pc, BaitCommandLine(name));
+    if (code == kBaitExitCode) {
+      codesPassedOn = true;
+    } else if (code != 0) {
+      host::FailOn(pc, fingerprints::HomePath(name), host::kIllegalFunctionCall);
+    } else if (!firstEndedZero) {
+      firstEndedZero = entry;
+    }
+  }
+  if (codesPassedOn && firstEndedZero) {
+    host::FailOn(pc, fingerprints::HomePath(host::settings.bait[*firstEndedZero].name),
+                 host::kIllegalFunctionCall);
   }
   console::DrawFrame(pc, console::kBrightWhite, console::kGreen, 7, 30, 15, 9, console::kGreen);
   console::CentreLine(pc, "DONE ...", console::kBrightWhite, console::kGreen, 8);

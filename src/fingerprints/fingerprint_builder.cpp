@@ -1,11 +1,14 @@
 #include "fingerprints/fingerprint_builder.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "fingerprints/fingerprint_files.h"
 #include "fingerprints/sector_capture.h"
+#include "host/error_report.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -78,12 +81,18 @@ void OwnExecutableStep(platform::Services& pc) {
 
 // Every bait file is read before either slot file is touched, so a bait
 // file that cannot be read leaves both slot files as they were. Only one
-// whole bait file is held at a time: the 16-bit build has little room.
+// whole bait file is held at a time: the 16-bit build has little room. A
+// bait longer than a byte string is refused by its whole length, 65,536
+// bytes and more too: the whole-file read would fingerprint a prefix of it.
 void BaitStep(platform::Services& pc) {
   std::array<std::string, 5> heads;
   std::array<std::string, 5> tails;
   for (std::size_t entry = 0; entry < heads.size(); ++entry) {
-    const std::string file = host::ReadAll(pc, HomePath(host::settings.bait[entry].name));
+    const std::string path = HomePath(host::settings.bait[entry].name);
+    if (host::FileLength(pc, path) > std::numeric_limits<std::int16_t>::max()) {
+      host::FailOn(pc, path, host::kIllegalFunctionCall);
+    }
+    const std::string file = host::ReadAll(pc, path);
     heads[entry] = HeadImage(file);
     tails[entry] = TailImage(file);
   }

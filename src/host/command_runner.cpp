@@ -22,7 +22,7 @@ bool CommandLineFits(std::string_view line) {
   return kRunSwitch.size() + line.size() + 1 <= kCommandTailField;
 }
 
-void RunCommand(platform::Services& pc, std::string_view line) {
+std::uint8_t RunCommand(platform::Services& pc, std::string_view line) {
   if (!CommandLineFits(line)) {
     Fail(pc, kIllegalFunctionCall);
   }
@@ -30,8 +30,8 @@ void RunCommand(platform::Services& pc, std::string_view line) {
   const std::string processor = comspec ? *comspec : std::string(kDefaultCommandProcessor);
   std::string tail(kRunSwitch);
   tail += line;
-  // The command's exit code and what it did are not examined: only a start
-  // that DOS refuses is a failure.
+  // What the command did is left to the caller: only a start that DOS
+  // refuses is a failure here.
   const platform::DosResult<std::uint8_t> ran = pc.Execute(processor, tail);
   if (ran.error == platform::kInsufficientMemory) {
     Fail(pc, kOutOfMemory);
@@ -39,6 +39,7 @@ void RunCommand(platform::Services& pc, std::string_view line) {
   if (!ran.ok()) {
     Fail(pc, kIllegalFunctionCall);
   }
+  return ran.value;
 }
 
 void ExitWith(platform::Services& pc, std::int16_t status) {

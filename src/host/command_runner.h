@@ -14,9 +14,11 @@ namespace host {
 // at most 123 characters.
 bool CommandLineFits(std::string_view line);
 
-// Runs line with COMSPEC /C and waits for it; what the command did is not
-// examined. A line that does not fit fails before anything runs.
-void RunCommand(platform::Services& pc, std::string_view line);
+// Runs line with COMSPEC /C and waits for it; returns the exit code the
+// command processor ended with (AH=4Dh), which is the command's own only
+// where the command processor passes it on. A line that does not fit fails
+// before anything runs.
+std::uint8_t RunCommand(platform::Services& pc, std::string_view line);
 
 // Ends the run with the low 8 bits of status; the screen stays as it is.
 [[noreturn]] void ExitWith(platform::Services& pc, std::int16_t status);

@@ -152,6 +152,16 @@ std::string ReadAll(platform::Services& pc, std::string_view path) {
   return bytes;
 }
 
+std::uint32_t FileLength(platform::Services& pc, std::string_view path) {
+  const Handle handle = OpenCreatingMissing(pc, path, platform::Access::kRead);
+  const DosResult<std::uint32_t> end = pc.Seek(handle, 0, platform::SeekOrigin::kEnd);
+  if (!end.ok()) {
+    FailClosing(pc, handle, end.error);
+  }
+  CloseOrFail(pc, handle);
+  return end.value;
+}
+
 void WriteAt(platform::Services& pc, std::string_view path, std::int32_t position,
              std::string_view bytes) {
   const Handle handle = OpenCreatingMissing(pc, path, platform::Access::kWrite);

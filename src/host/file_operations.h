@@ -19,6 +19,10 @@ std::string ReadHead(platform::Services& pc, std::string_view path, std::int16_t
 // The whole file, for files of up to 32,767 bytes (16-bit length rules).
 std::string ReadAll(platform::Services& pc, std::string_view path);
 
+// The file's whole 32-bit length, from a seek to its end. A missing file is
+// created empty first and has length 0, as the reads leave it.
+std::uint32_t FileLength(platform::Services& pc, std::string_view path);
+
 // Writes bytes at position (1 = first byte) without ever shortening the file.
 void WriteAt(platform::Services& pc, std::string_view path, std::int32_t position,
              std::string_view bytes);

@@ -83,6 +83,8 @@ enum class Alteration {
   kInsertMiddle,  // length only
   kSettingsSize,
   kRemoved,
+  kGrownBy65536,  // reads as its old front through a 16-bit length
+  kGrownTo40000,  // beyond a byte string, below 65,536
 };
 
 struct AlterationCase {
@@ -122,6 +124,12 @@ TEST_P(BaitAlteration, IsReportedOnItsRowWhenHeadTailOrLengthDiffer) {
       break;
     case Alteration::kRemoved:
       break;
+    case Alteration::kGrownBy65536:
+      bait.append(65536, '\0');
+      break;
+    case Alteration::kGrownTo40000:
+      bait += Pattern(40000 - bait.size(), 77);
+      break;
   }
   if (c.alteration == Alteration::kRemoved) {
     pc.RemoveHome(entry.name);
@@ -155,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AlterationCase{"MiddleByteUnseen", 4, Alteration::kMiddleByte, false},
                     AlterationCase{"LengthAlone", 4, Alteration::kInsertMiddle, true},
                     AlterationCase{"SettingsSizeWrong", 2, Alteration::kSettingsSize, true},
-                    AlterationCase{"Removed", 5, Alteration::kRemoved, true}),
+                    AlterationCase{"Removed", 5, Alteration::kRemoved, true},
+                    AlterationCase{"GrownBy65536", 1, Alteration::kGrownBy65536, true},
+                    AlterationCase{"GrownTo40000", 3, Alteration::kGrownTo40000, true}),
     testsupport::CaseName());
 
 TEST(CheckBaitFiles, ComparesAllFiveBeforeTheAlertAndRingsForEachChange) {

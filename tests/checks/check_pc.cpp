@@ -37,6 +37,11 @@ platform::DosResult<std::uint8_t> CheckServices::Execute(std::string_view progra
   return FakeServices::Execute(program, tail);
 }
 
+void CheckServices::FailureConcerns(std::string_view path) {
+  AppendBytes(root_ + "/concerns.log", std::string(path) + "\n");
+  FakeServices::FailureConcerns(path);
+}
+
 CheckPc::CheckPc(std::string_view startDir) {
   inner_ = folder().Start(startDir);
   pc_ = std::make_unique<CheckServices>(inner_.get(), folder().Root());
@@ -67,6 +72,10 @@ std::vector<ScreenSnapshot> CheckPc::ScreensAtCommands() const {
         ScreenSnapshot::FromBytes(std::string_view(bytes).substr(start, kScreenBytes)));
   }
   return screens;
+}
+
+std::string CheckPc::FailureConcerns() const {
+  return folder().ReadHostFile("concerns.log");
 }
 
 EndOfRun CheckPc::ReadEndOfRun() const {

@@ -38,6 +38,7 @@ class CheckServices : public testsupport::FakeServices {
   ScreenSnapshot CurrentScreen() const;
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
                                             std::string_view tail) override;
+  void FailureConcerns(std::string_view path) override;
 
  private:
   std::string root_;
@@ -58,6 +59,8 @@ class CheckPc : public testsupport::GuardPc {
 
   // The screen as it stood when each command line was handed over.
   std::vector<ScreenSnapshot> ScreensAtCommands() const;
+  // Each file a failure was said to concern (FailureConcerns), one a line.
+  std::string FailureConcerns() const;
   // Written by the ended run (the child of a death test).
   EndOfRun ReadEndOfRun() const;
 

@@ -61,6 +61,22 @@ def remove_head_slots_and_give_no_input(image: DiskImage) -> None:
     image.write_file('C:\\EMPTY.TXT', b'')
 
 
+def grow_bait_past_64_kb(image: DiskImage) -> None:
+    """BAIT2.COM grown by 65,536 bytes: through a 16-bit length it would read
+    as the bait it was, head, tail and size."""
+    bait = f'{HOME}\\BAIT2.COM'
+    image.write_file(bait, image.read_file(bait) + bytes(65536))
+
+
+def bait_that_cannot_start(image: DiskImage) -> None:
+    """Bait 4 under a name that is no program's, BAIT4.DAT, with its bytes:
+    the bait check passes it, and the command processor cannot start it."""
+    image.write_file(f'{HOME}\\BAIT4.DAT', image.read_file(f'{HOME}\\BAIT4.COM'))
+    image.delete_file(f'{HOME}\\BAIT4.COM')
+    text = image.read_file(f'{HOME}\\FILELIST.INI')
+    image.write_file(f'{HOME}\\FILELIST.INI', text.replace(b'BAIT4.COM', b'BAIT4.DAT'))
+
+
 def install_tool(program: str) -> Callable[[DiskImage], None]:
     """Copies one of the harness's programs from the build into TOOLS_DIR,
     for a setup line to run."""
@@ -96,9 +112,10 @@ class Scenario:
     name: str
     status: int
     # (row, text centred on it, attribute of its cells or None for any) on
-    # the last screen
+    # the last screen; row 0: on any row
     rows: tuple[tuple[int, str, int | None], ...]
-    cursor: tuple[int, int] = (13, 1)  # where the run leaves it: below an alert box
+    # where the run leaves it (below an alert box), or None for anywhere
+    cursor: tuple[int, int] | None = (13, 1)
     fingerprinted: bool = True  # starts from the image that /CREATE left
     change: Callable[[DiskImage], None] | None = None
     setup: tuple[str, ...] = ()  # DOS lines run before the guard
@@ -214,6 +231,31 @@ SCENARIOS = (
                              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
              cursor=(16, 1), change=install_tool('FAKEVER.COM'),
              setup=(f'{dosbox_pc.TOOLS_DIR}\\FAKEVER.COM 3.30',)),
+    # A bait grown past 64 KB is caught by its whole length before the
+    # exposure.
+    Scenario('bait_grown_past_64_kb', 5,
+             ((2, 'BEFORE EXPOSURE', 0x1F),
+              (5, f'BAIT1.COM                 OK {CHECK}', WHITE_ON_BLACK),
+              (6, '! ERROR BAIT2.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=grow_bait_past_64_kb),
+    # A bait that cannot start cannot be seen here: DOSBox's COMMAND.COM and
+    # FreeCOM 0.82 end every COMMAND /C with exit code 0, whatever the
+    # program ended with and whether it started at all, so the exposure
+    # gets no code to check and the run ends all clear.
+    Scenario('bait_that_cannot_start', 0,
+             ((2, 'AFTER EXPOSURE', 0x1F),
+              (8, f'BAIT4.DAT                 OK {CHECK}', WHITE_ON_BLACK),
+              (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
+             cursor=(16, 1), change=bait_that_cannot_start),
+    # Without the partition tool /CREATE cannot tell a disk without a
+    # partition table: it ends with the report, wherever the steps before
+    # left the cursor.
+    Scenario('no_partition_tool_at_create', 255,
+             ((0, 'File not found in module BAITWARD at address', None),), cursor=None,
+             fingerprinted=False,
+             change=lambda image: image.delete_file(f'{HOME}\\GETPART.EXE'),
+             command='BAITWARD /CREATE<NUL'),
     # No fingerprint at all: two warnings, each answered by a key typed ahead.
     Scenario('first_run', 0, ((2, 'AFTER EXPOSURE', 0x1F),
                               (12, f'ALL APPEARS TO BE OK {CHECK}', WHITE_ON_GREEN)),
@@ -222,9 +264,12 @@ SCENARIOS = (
 
 
 def row_holds(result: SessionResult, row: int, text: str, attribute: int | None) -> str | None:
-    """None when text stands centred on row in attribute (any, for None), else
-    what is there.
+    """None when text stands centred on row (any row, for 0) in attribute (any,
+    for None), else what is there.
     The error report is not centred: it starts in column 1."""
+    if row == 0:
+        found = [row_holds(result, any_row, text, attribute) for any_row in range(1, 26)]
+        return None if None in found else f'on no row: {text!r}'
     encoded = text.encode('cp437')
     report = 'in module' in text or text.startswith('Hit any key')
     column = 1 if report else (80 - len(encoded)) // 2
@@ -239,7 +284,8 @@ def assert_ended_as(test: unittest.TestCase, scenario: Scenario, result: Session
     test.assertTrue(result.finished, result.log)
     test.assertIsNotNone(result.screen)
     test.assertEqual(result.status, scenario.status, result.screen_text())
-    test.assertEqual(result.cursor, scenario.cursor)
+    if scenario.cursor is not None:
+        test.assertEqual(result.cursor, scenario.cursor)
     for row, text, attribute in scenario.rows:
         test.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
 
@@ -309,8 +355,8 @@ class GuardOnDosboxTest(unittest.TestCase):
 def large_bait(size: int, number: int) -> bytes:
     """A bait program of size bytes: it ends at once; the rest is a pattern
     that differs from byte to byte, so that head and tail are its own."""
-    body = bytes((number * 7 + i * 31) & 0xFF for i in range(size - len(guard_disk.EXIT_PROGRAM)))
-    return guard_disk.EXIT_PROGRAM + body
+    body = bytes((number * 7 + i * 31) & 0xFF for i in range(size - len(guard_disk.BAIT_PROGRAM)))
+    return guard_disk.BAIT_PROGRAM + body
 
 
 class LargeBaitFilesOnDosboxTest(unittest.TestCase):

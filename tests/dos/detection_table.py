@@ -242,8 +242,8 @@ DETECTIONS = (
         'BEFORE EXPOSURE', 'the bait check opens each bait file to read it, and reads it grown'),
         appended()),
     Detection('close', 'CLOSEINF.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'the first bait check closes each bait file; the second reads it grown'),
-        appended()),
+        'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
+        'grown'), appended()),
     Detection('find_first_next', 'FINDINF.COM', missed(
         'no program of the run searches for a bait file: DOSBox\'s shell finds programs itself'),
         appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',),

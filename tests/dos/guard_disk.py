@@ -16,6 +16,9 @@ BUILD = Path(os.environ.get('BAITWARD_DOS_BUILD', Path(__file__).parents[2] / 'b
 HOME = 'C:\\GUARD'
 SHELL_DIR = 'C:\\DOS'
 EXIT_PROGRAM = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])  # mov ax, 4C00h; int 21h
+# The start of a bait program: it ends at once with exit code 66, as the
+# package's bait programs do.
+BAIT_PROGRAM = bytes([0xB8, 0x42, 0x4C, 0xCD, 0x21])  # mov ax, 4C42h; int 21h
 
 BAIT_NAMES = tuple(f'BAIT{n}.COM' for n in range(1, 6))
 

@@ -34,6 +34,9 @@ struct BrokenCase {
   std::string program = "C/GUARD/BAITWARD.EXE";
   // Standard input of the normal run; empty: the terminal.
   std::string standardInput = "";
+  // The normal run's limit of open files (RLIMIT_NOFILE), which the
+  // programs it starts inherit; 0: as the test runs.
+  int openFilesLimit = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
@@ -81,6 +84,15 @@ TerminalResult RunChecker(const DemoPc& pc, const BrokenCase& c, std::string_vie
   run.argv[0] = pc.HostPath(c.program);
   if (argument.empty()) {
     run.standardInputFile = c.standardInput;
+    if (c.openFilesLimit > 0) {
+      // Descriptors the test run leaves open are closed first, so that the
+      // checker has the same few free below the limit wherever it runs.
+      run.argv.insert(run.argv.begin(),
+                      {"/bin/sh", "-c",
+                       "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; ulimit -n " +
+                           std::to_string(c.openFilesLimit) + " && exec \"$@\"",
+                       "sh"});
+    }
   }
   // The report waits for a key when it was started on the console.
   run.keys = {{kHitAnyKey, 0, " ", 200}};
@@ -120,6 +132,17 @@ void EmptyCommandProcessor(const DemoPc& pc) {
   ASSERT_TRUE(
       pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM", "COMSPEC = C:\\DOS\\SHELL.COM"));
   pc.Write("C/DOS/COMMAND.COM", "");
+}
+
+// A bait grown by 65,536 bytes: through a 16-bit length it would read as
+// the bait it was, head, tail and size.
+void GrowBaitBy65536(const DemoPc& pc) {
+  pc.Write("C/GUARD/BAIT1.COM", pc.Read("C/GUARD/BAIT1.COM") + std::string(65536, '\0'));
+}
+
+// A bait the command processor cannot start: its bytes are as they were.
+void BaitNotExecutable(const DemoPc& pc) {
+  ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT3.COM").c_str(), 0644), 0);
 }
 
 // The checker started from outside its home directory: no BAITWARD.EXE there.
@@ -199,6 +222,22 @@ const BrokenCase kCases[] = {
      .createStatus = 255,
      .exitStatus = 255,
      .shown = "Illegal function call"},
+    {.name = "BaitGrownBy65536",
+     .alter = GrowBaitBy65536,
+     .exitStatus = 5,
+     .shown = "! ERROR BAIT1.COM CHANGED !"},
+    // The command processor says "Bad command or file name" and ends 1.
+    {.name = "BaitNotExecutable",
+     .alter = BaitNotExecutable,
+     .exitStatus = 255,
+     .shown = "C:\\GUARD\\BAIT3.COM: Illegal function call"},
+    // The checker and the command processor run within ten descriptors; the
+    // shell that would run the first bait script cannot move it to one of 10
+    // or above ("Invalid argument") and ends 2.
+    {.name = "NoHandleLeftForTheBaits",
+     .exitStatus = 255,
+     .shown = "C:\\GUARD\\BAIT1.COM: Illegal function call",
+     .openFilesLimit = 10},
     {.name = "DriveCodeBelowNone",
      .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "-1"); },
      .createStatus = 255,

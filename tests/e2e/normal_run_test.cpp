@@ -116,7 +116,7 @@ void MakeInfectingBait(const DemoPc& pc) {
       "#!/bin/sh\n"
       "# Appends to its neighbour in C:\\GUARD, where it runs, as a resident virus would.\n"
       "printf 'infected\\n' >> BAIT4.COM\n"
-      "exit 0\n"
+      "exit 66\n"
       "# padding so that head and tail are 32 bytes each\n";
   pc.Write("C/GUARD/BAIT1.COM", program);
   SetBaitSize(pc, "BAIT1.COM", program.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@ namespace checks_test {
 namespace {
 
 constexpr std::string_view kBanner = "Exposing BAIT Files to Any Viruses in Memory ...";
+// The exit code of a bait program that ran.
+constexpr int kRan = exposure::kBaitExitCode;
 
 void NameBait(const std::vector<std::string>& names) {
   for (std::size_t entry = 0; entry < names.size(); ++entry) {
@@ -155,6 +159,66 @@ TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   EXPECT_EQ(pc.Commands().size(), 5u);
   EXPECT_EQ(pc.Commands()[4], "C:\\GUARD\\\x80\xA5.COM>Nul");
 }
+
+struct ExitCodeCase {
+  const char* name;
+  std::array<int, 5> codes;  // what each bait's command ends with
+  int status;                // 0: the exposure returns
+  int named;                 // the bait entry the error report concerns, 1 to 5
+  std::size_t commandsRun;
+};
+
+std::ostream& operator<<(std::ostream& out, const ExitCodeCase& c) {
+  return out << c.name;
+}
+
+class ExposeBaitFilesExitCodes : public testing::TestWithParam<ExitCodeCase> {};
+
+// The command processor's exit code tells a bait that ran from one that did
+// not start: a code other than 0 and the bait's own ends the run at once; a
+// 0 beside a bait's own code, once all five have run.
+TEST_P(ExposeBaitFilesExitCodes, EndWithTheReportNamingABaitThatDidNotStart) {
+  const ExitCodeCase& c = GetParam();
+  CheckPc pc;
+  std::string shell = "case $line in\n";
+  for (int entry = 1; entry <= 5; ++entry) {
+    shell += "  'C:\\GUARD\\BAIT" + std::to_string(entry) + ".COM>Nul') exit " +
+             std::to_string(c.codes[static_cast<std::size_t>(entry - 1)]) + " ;;\n";
+  }
+  pc.OnOtherCommand(shell + "esac\n");
+
+  const EndOfRun end = RunToEnd(pc, c.status, [&] { exposure::ExposeBaitFiles(pc.pc()); });
+
+  ASSERT_EQ(end.status, c.status);
+  EXPECT_EQ(pc.Commands().size(), c.commandsRun);
+  EXPECT_EQ(end.screen.Text(2, 16, static_cast<int>(kBanner.size())), kBanner);
+  if (c.status == 0) {
+    EXPECT_EQ(end.screen.Text(8, 36, 8), "DONE ...");
+    EXPECT_EQ(pc.FailureConcerns(), "");
+  } else {
+    EXPECT_NE(end.standardOutput.find("Illegal function call"), std::string::npos)
+        << end.standardOutput;
+    EXPECT_EQ(pc.FailureConcerns(), "C:\\GUARD\\BAIT" + std::to_string(c.named) + ".COM\n");
+    EXPECT_NE(end.screen.Text(8, 36, 8), "DONE ...");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExposeBaitFilesExitCodes,
+    testing::Values(ExitCodeCase{"AllEndWithTheBaitCode", {kRan, kRan, kRan, kRan, kRan}, 0, 0, 5},
+                    // A command processor that passes no codes on, or baits of the user's.
+                    ExitCodeCase{"AllEndZero", {0, 0, 0, 0, 0}, 0, 0, 5},
+                    // "Bad command or file name": the baits after it are not run.
+                    ExitCodeCase{"OneEndsOne", {kRan, kRan, 1, kRan, kRan}, 255, 3, 3},
+                    ExitCodeCase{"FirstEndsOneAmongZeros", {1, 0, 0, 0, 0}, 255, 1, 1},
+                    // A bait ended by a signal, as the POSIX host hands it back.
+                    ExitCodeCase{"LastEndsBySignal", {kRan, kRan, kRan, kRan, 137}, 255, 5, 5},
+                    ExitCodeCase{"OneEnds255", {0, 255, 0, 0, 0}, 255, 2, 2},
+                    // The host passes codes on, so a 0 is a bait that did not start.
+                    ExitCodeCase{"MixedNamesTheFirstZero", {kRan, 0, kRan, 0, kRan}, 255, 2, 5},
+                    ExitCodeCase{"ZerosBeforeTheOnlyBaitCode", {0, 0, 0, 0, kRan}, 255, 1, 5},
+                    ExitCodeCase{"ZeroAfterTheBaitCodes", {kRan, kRan, kRan, kRan, 0}, 255, 5, 5}),
+    testsupport::CaseName());
 
 // The reason for exposing: a bait program infected while the bait programs
 // run passes the check before and is caught after.

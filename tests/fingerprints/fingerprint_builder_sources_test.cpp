@@ -217,6 +217,25 @@ TEST(BuildFingerprintsDeathTest, BaitFileOf32768BytesEndsTheRunAfterTheEarlierSt
   EXPECT_FALSE(home.HomeHas("FILECHK2.CHK"));
 }
 
+// A bait file of 65,536 bytes or more would read as its length less a
+// multiple of 65,536, and its slots would be those of a prefix: it is
+// refused by its whole length, before either slot file is written.
+TEST(BuildFingerprintsDeathTest, BaitFileOf65536BytesOrMoreIsRefusedByItsWholeLength) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const std::size_t size : {65536u, 65636u, 65536u + 32767u, 3u * 65536u + 10u}) {
+    SCOPED_TRACE(testing::Message() << size << "-byte bait file");
+    CapturePc home(1);
+    home.WriteHome("BAIT2.COM", Pattern(size, 92));
+    auto& pc = home.Start();
+
+    EXPECT_EXIT(BuildFingerprints(pc, "ALL"), testing::ExitedWithCode(255),
+                "Illegal function call");
+
+    EXPECT_FALSE(home.HomeHas("FILECHK1.CHK"));
+    EXPECT_FALSE(home.HomeHas("FILECHK2.CHK"));
+  }
+}
+
 TEST(BuildFingerprintsDeathTest, ReadOnlyFingerprintEndsTheRunWithAccessError) {
   GTEST_FLAG_SET(death_test_style, "fast");
   CapturePc home(0);

@@ -22,7 +22,8 @@ std::string Report(std::string_view message) {
 }
 
 // A stand-in command processor: leaves its name and argument in RAN.TXT of
-// the directory it runs in, and fails, which RunCommand must not mind.
+// the directory it runs in, and ends with 7, which RunCommand hands back
+// and does not mind itself.
 void InstallShell(const testsupport::TempPc& pc, std::string_view relative) {
   pc.WriteHostFile(relative, "#!/bin/sh\nprintf '%s %s' '" + std::string(relative) +
                                  "' \"$1\" > RAN.TXT\nexit 7\n");
@@ -35,7 +36,7 @@ TEST(RunCommand, RunsComspecWithSlashCAndTheLine) {
   const std::unique_ptr<platform::Services> inner = pc.Start("C:\\GUARD");
   FaultyServices services(*inner);
   const std::string line = "DEBUG <GETBOOT.SCR >NUL";
-  RunCommand(services, line);
+  EXPECT_EQ(RunCommand(services, line), 7);
   EXPECT_EQ(services.ExecutedProgram(), "C:\\DOS\\COMMAND.COM");
   EXPECT_EQ(services.ExecutedTail(), "/C " + line);
   EXPECT_EQ(pc.ReadHostFile("C/GUARD/RAN.TXT"), "C/DOS/COMMAND.COM /C " + line);

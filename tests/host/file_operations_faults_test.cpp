@@ -32,6 +32,9 @@ void ReadSomeHead(platform::Services& pc) {
 void ReadTheWhole(platform::Services& pc) {
   ReadAll(pc, "FAULT.BIN");
 }
+void MeasureTheLength(platform::Services& pc) {
+  static_cast<void>(FileLength(pc, "FAULT.BIN"));
+}
 void WriteSome(platform::Services& pc) {
   WriteAt(pc, "FAULT.BIN", 2, "bytes");
 }
@@ -91,6 +94,11 @@ const FaultCase kFaultCases[] = {
      .call = Call::kSeek,
      .error = platform::kUnknownMedia,
      .message = "Disk-media error"},
+    {.name = "general failure on measuring",
+     .operation = MeasureTheLength,
+     .call = Call::kSeek,
+     .error = platform::kGeneralFailure,
+     .message = "Device I/O error"},
     {.name = "drive not ready on writing",
      .operation = WriteSome,
      .call = Call::kWrite,

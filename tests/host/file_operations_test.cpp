@@ -86,6 +86,24 @@ TEST_F(FileOperationsTest, ReadAllTakesTheLengthModulo65536) {
   }
 }
 
+// The whole 32-bit length, never cut to 16 bits, and no byte read for it.
+TEST_F(FileOperationsTest, FileLengthIsTheWholeLengthFromASeekToTheEnd) {
+  for (const std::size_t size : {0u, 1u, 32767u, 32768u, 65536u, 65636u, 200000u}) {
+    SCOPED_TRACE(testing::Message() << size << "-byte file");
+    pc_.WriteHostFile("C/LONG.BIN", Pattern(size));
+    FaultyServices services(*inner_);
+    EXPECT_EQ(FileLength(services, "LONG.BIN"), size);
+    EXPECT_EQ(services.ReadRequests(), std::vector<std::uint16_t>{});
+    EXPECT_EQ(services.OpenHandles(), 0u);
+  }
+}
+
+TEST_F(FileOperationsTest, FileLengthOfAMissingFileIsZeroAndLeavesItEmpty) {
+  EXPECT_EQ(FileLength(services_, "C:\\GONE.COM"), 0u);
+  EXPECT_TRUE(pc_.HostFileExists("C/GONE.COM"));
+  EXPECT_EQ(pc_.ReadHostFile("C/GONE.COM"), "");
+}
+
 TEST_F(FileOperationsTest, ReadAllOfANegativeCountFails) {
   for (const std::size_t size : {32768u, 65535u, 65536u + 40000u}) {
     SCOPED_TRACE(testing::Message() << size << "-byte file");
@@ -261,6 +279,9 @@ struct PathCheckCase {
 const PathCheckCase kPathChecks[] = {
     {"ReadHead", [](platform::Services& pc, const char* path) { ReadHead(pc, path, 1); }, false},
     {"ReadAll", [](platform::Services& pc, const char* path) { ReadAll(pc, path); }, false},
+    {"FileLength",
+     [](platform::Services& pc, const char* path) { static_cast<void>(FileLength(pc, path)); },
+     false},
     {"WriteAt", [](platform::Services& pc, const char* path) { WriteAt(pc, path, 1, "x"); }, false},
     {"WriteScript", [](platform::Services& pc, const char* path) { WriteScript(pc, path, {}); },
      false},

@@ -1,7 +1,8 @@
 // A bait program that measures the memory left to it: the paragraphs DOS
 // gave it (PSP offset 02h less its own segment), and, once it has given back
 // all but 512 bytes, the largest block DOS still has free (interrupt 21h,
-// AH=48h, BX=FFFFh). Writes the two 16-bit words to C:\FREEMEM.BIN.
+// AH=48h, BX=FFFFh). Writes the two 16-bit words to C:\FREEMEM.BIN and
+// ends with exit code 66, as the package's bait programs do.
 
   .code16
   .text
@@ -31,7 +32,7 @@ _start:
   movb $0x3E, %ah
   int $0x21
 9:
-  movw $0x4C00, %ax
+  movw $0x4C42, %ax
   int $0x21
 given:
   .word 0

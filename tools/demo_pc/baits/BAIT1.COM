@@ -2,6 +2,6 @@
 # BAIT1.COM: a bait program of the BaitWard demo PC. It does nothing
 # and ends at once; BaitWard runs it so that a virus resident in memory
 # gets the chance to infect it, and then checks it again.
-exit 0
-#####################################################
+exit 66  # the code by which BaitWard knows it ran
+#########
 # end of BAIT1.COM, 300 bytes

@@ -2,8 +2,8 @@
 # BAIT2.COM: a bait program of the BaitWard demo PC. It does nothing
 # and ends at once; BaitWard runs it so that a virus resident in memory
 # gets the chance to infect it, and then checks it again.
-exit 0
 # -------------------------------------------------------------
-# -------------------------------------------------------------
+# -----------------
+exit 66  # the code by which BaitWard knows it ran
 ####################################
 # end of BAIT2.COM, 411 bytes
