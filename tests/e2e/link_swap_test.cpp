@@ -45,6 +45,7 @@ struct SwapCase {
   std::string argument;
   std::string startIn;  // in the PC: the folder each run starts in
   Kernel kernel;
+  int endsWith = 0;  // the status of a run that got through: a bait ends with its own code
 };
 
 std::ostream& operator<<(std::ostream& out, const SwapCase& c) {
@@ -58,13 +59,13 @@ const SwapCase kCases[] = {
     {"CommandProcessor", "C/DOS/COMMAND.COM", false, "C/GUARD/BAITWARD.EXE", "/CREATE", "C/GUARD",
      Kernel::kAsItIs},
     {"Bait", "C/GUARD/BAIT1.COM", false, "C/DOS/COMMAND.COM", "/C BAIT1.COM", "C/GUARD",
-     Kernel::kAsItIs},
+     Kernel::kAsItIs, 66},
     {"WorkingDirectory", "C/WORK", true, "C/DOS/COMMAND.COM", "/C C:\\DOS\\HERE.COM", "C/WORK",
      Kernel::kAsItIs},
     {"CommandProcessorWithoutOpenat2", "C/DOS/COMMAND.COM", false, "C/GUARD/BAITWARD.EXE",
      "/CREATE", "C/GUARD", Kernel::kWithoutOpenat2},
     {"BaitWithoutOpenat2", "C/GUARD/BAIT1.COM", false, "C/DOS/COMMAND.COM", "/C BAIT1.COM",
-     "C/GUARD", Kernel::kWithoutOpenat2},
+     "C/GUARD", Kernel::kWithoutOpenat2, 66},
     {"WorkingDirectoryWithoutOpenat2", "C/WORK", true, "C/DOS/COMMAND.COM", "/C C:\\DOS\\HERE.COM",
      "C/WORK", Kernel::kWithoutOpenat2},
 };
@@ -186,15 +187,15 @@ TEST_P(LinkSwap, NothingOutsideThePcEverRuns) {
   for (const auto end = std::chrono::steady_clock::now() + kRacePeriod;
        std::chrono::steady_clock::now() < end;) {
     ++runs;
-    endedWell += RunOnce(command, folder, pc.Root()) == 0 ? 1 : 0;
+    endedWell += RunOnce(command, folder, pc.Root()) == c.endsWith ? 1 : 0;
   }
   swapper.Stop();
   close(folder);
 
   const std::string ran = ReadHostFile(marker) + ReadHostFile((outside / "HERE.TXT").string());
   const auto ranOutside = std::count(ran.begin(), ran.end(), '\n');
-  std::cout << c.name << ": " << runs << " runs, " << endedWell << " ended 0, " << swapper.Swaps()
-            << " swaps, " << ranOutside << " ran outside the PC\n";
+  std::cout << c.name << ": " << runs << " runs, " << endedWell << " ended " << c.endsWith << ", "
+            << swapper.Swaps() << " swaps, " << ranOutside << " ran outside the PC\n";
   EXPECT_EQ(swapper.Error(), 0) << std::strerror(swapper.Error());
   EXPECT_GT(swapper.Swaps(), runs) << "the link was not swapped while the runs went on";
   EXPECT_GT(endedWell, 0) << "no run got through to the program inside the PC";
