@@ -10,10 +10,14 @@
 #include "console/console.h"
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
+#include "host/error_report.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
 namespace checks {
+
+int unstartedBait = 0;
+
 namespace {
 
 // Whether the bait file still matches its size, head slot and tail slot.
@@ -57,6 +61,11 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
   }
   if (changeCount != 0) {
     ReportChange(pc);
+  }
+  if (unstartedBait != 0) {
+    const host::BaitEntry& missed =
+        host::settings.bait[static_cast<std::size_t>(unstartedBait - 1)];
+    host::FailOn(pc, fingerprints::HomePath(missed.name), host::kIllegalFunctionCall);
   }
   ReportAllClear(pc);
   console::SetColours(pc, console::kBrightWhite, console::kBlack);

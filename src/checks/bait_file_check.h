@@ -6,6 +6,12 @@
 
 namespace checks {
 
+// The bait entry, 1 to 5, that the exposure could not start; 0 while every
+// bait ran. A check that finds no change then ends with the error report
+// naming that bait, never the all clear: a bait that did not run was not
+// exposed. A change it finds still wins, with its own alert.
+extern int unstartedBait;
+
 // Compares the five bait files' heads, tails and lengths with their slots and
 // settings sizes under a banner titled label; ends the run on a change.
 void CheckBaitFiles(platform::Services& pc, std::string_view label);

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "checks/bait_file_check.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
@@ -59,24 +59,27 @@ void ExposeBaitFiles(platform::Services& pc) {
     }
   }
   // A code outside 0 and the bait's own is the command processor's word
-  // that the bait did not start, and ends the run at once. A 0 is only known
-  // to be one once another bait has ended with the bait's code.
+  // that the bait did not start. A 0 is only known to be one once another
+  // bait has ended with the bait's code. Every bait still runs, and the
+  // check after the exposure reports the first that did not start.
   bool codesPassedOn = false;
-  std::optional<std::size_t> firstEndedZero;
-  for (std::size_t entry = 0; entry < host::settings.bait.size(); ++entry) {
-    const std::string& name = host::settings.bait[entry].name;
+  int firstEndedZero = 0;
+  checks::unstartedBait = 0;
+  for (int entry = 1; entry <= static_cast<int>(host::settings.bait.size()); ++entry) {
+    const std::string& name = host::settings.bait[static_cast<std::size_t>(entry - 1)].name;
     const std::uint8_t code = host::RunCommand(pc, BaitCommandLine(name));
     if (code == kBaitExitCode) {
       codesPassedOn = true;
     } else if (code != 0) {
-      host::FailOn(pc, fingerprints::HomePath(name), host::kIllegalFunctionCall);
-    } else if (!firstEndedZero) {
+      if (checks::unstartedBait == 0) {
+        checks::unstartedBait = entry;
+      }
+    } else if (firstEndedZero == 0) {
       firstEndedZero = entry;
     }
   }
-  if (codesPassedOn && firstEndedZero) {
-    host::FailOn(pc, fingerprints::HomePath(host::settings.bait[*firstEndedZero].name),
-                 host::kIllegalFunctionCall);
+  if (checks::unstartedBait == 0 && codesPassedOn) {
+    checks::unstartedBait = firstEndedZero;
   }
   console::DrawFrame(pc, console::kBrightWhite, console::kGreen, 7, 30, 15, 9, console::kGreen);
   console::CentreLine(pc, "DONE ...", console::kBrightWhite, console::kGreen, 8);

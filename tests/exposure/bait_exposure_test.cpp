@@ -160,70 +160,9 @@ TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   EXPECT_EQ(pc.Commands()[4], "C:\\GUARD\\\x80\xA5.COM>Nul");
 }
 
-struct ExitCodeCase {
-  const char* name;
-  std::array<int, 5> codes;  // what each bait's command ends with
-  int status;                // 0: the exposure returns
-  int named;                 // the bait entry the error report concerns, 1 to 5
-  std::size_t commandsRun;
-};
-
-std::ostream& operator<<(std::ostream& out, const ExitCodeCase& c) {
-  return out << c.name;
-}
-
-class ExposeBaitFilesExitCodes : public testing::TestWithParam<ExitCodeCase> {};
-
-// The command processor's exit code tells a bait that ran from one that did
-// not start: a code other than 0 and the bait's own ends the run at once; a
-// 0 beside a bait's own code, once all five have run.
-TEST_P(ExposeBaitFilesExitCodes, EndWithTheReportNamingABaitThatDidNotStart) {
-  const ExitCodeCase& c = GetParam();
-  CheckPc pc;
-  std::string shell = "case $line in\n";
-  for (int entry = 1; entry <= 5; ++entry) {
-    shell += "  'C:\\GUARD\\BAIT" + std::to_string(entry) + ".COM>Nul') exit " +
-             std::to_string(c.codes[static_cast<std::size_t>(entry - 1)]) + " ;;\n";
-  }
-  pc.OnOtherCommand(shell + "esac\n");
-
-  const EndOfRun end = RunToEnd(pc, c.status, [&] { exposure::ExposeBaitFiles(pc.pc()); });
-
-  ASSERT_EQ(end.status, c.status);
-  EXPECT_EQ(pc.Commands().size(), c.commandsRun);
-  EXPECT_EQ(end.screen.Text(2, 16, static_cast<int>(kBanner.size())), kBanner);
-  if (c.status == 0) {
-    EXPECT_EQ(end.screen.Text(8, 36, 8), "DONE ...");
-    EXPECT_EQ(pc.FailureConcerns(), "");
-  } else {
-    EXPECT_NE(end.standardOutput.find("Illegal function call"), std::string::npos)
-        << end.standardOutput;
-    EXPECT_EQ(pc.FailureConcerns(), "C:\\GUARD\\BAIT" + std::to_string(c.named) + ".COM\n");
-    EXPECT_NE(end.screen.Text(8, 36, 8), "DONE ...");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ExposeBaitFilesExitCodes,
-    testing::Values(ExitCodeCase{"AllEndWithTheBaitCode", {kRan, kRan, kRan, kRan, kRan}, 0, 0, 5},
-                    // A command processor that passes no codes on, or baits of the user's.
-                    ExitCodeCase{"AllEndZero", {0, 0, 0, 0, 0}, 0, 0, 5},
-                    // "Bad command or file name": the baits after it are not run.
-                    ExitCodeCase{"OneEndsOne", {kRan, kRan, 1, kRan, kRan}, 255, 3, 3},
-                    ExitCodeCase{"FirstEndsOneAmongZeros", {1, 0, 0, 0, 0}, 255, 1, 1},
-                    // A bait ended by a signal, as the POSIX host hands it back.
-                    ExitCodeCase{"LastEndsBySignal", {kRan, kRan, kRan, kRan, 137}, 255, 5, 5},
-                    ExitCodeCase{"OneEnds255", {0, 255, 0, 0, 0}, 255, 2, 2},
-                    // The host passes codes on, so a 0 is a bait that did not start.
-                    ExitCodeCase{"MixedNamesTheFirstZero", {kRan, 0, kRan, 0, kRan}, 255, 2, 5},
-                    ExitCodeCase{"ZerosBeforeTheOnlyBaitCode", {0, 0, 0, 0, kRan}, 255, 1, 5},
-                    ExitCodeCase{"ZeroAfterTheBaitCodes", {kRan, kRan, kRan, kRan, 0}, 255, 5, 5}),
-    testsupport::CaseName());
-
-// The reason for exposing: a bait program infected while the bait programs
-// run passes the check before and is caught after.
-TEST(ExposeBaitFiles, AnInfectionDuringExposureIsCaughtAfterIt) {
-  CheckPc pc;
+// Five clean baits of 64 bytes and their slots, so that the check after the
+// exposure finds nothing changed.
+void WriteCleanBaits(CheckPc& pc) {
   std::string heads;
   std::string tails;
   for (int entry = 1; entry <= 5; ++entry) {
@@ -235,6 +174,99 @@ TEST(ExposeBaitFiles, AnInfectionDuringExposureIsCaughtAfterIt) {
   }
   pc.WriteHome("FILECHK1.CHK", heads);
   pc.WriteHome("FILECHK2.CHK", tails);
+}
+
+// A command processor whose line for each bait ends with that bait's code.
+std::string CommandsEndingWith(const std::array<int, 5>& codes, std::string_view alsoDo = "") {
+  std::string shell = "case $line in\n";
+  for (int entry = 1; entry <= 5; ++entry) {
+    shell += "  'C:\\GUARD\\BAIT" + std::to_string(entry) + ".COM>Nul') " + std::string(alsoDo) +
+             "exit " + std::to_string(codes[static_cast<std::size_t>(entry - 1)]) + " ;;\n";
+  }
+  return shell + "esac\n";
+}
+
+struct ExitCodeCase {
+  const char* name;
+  std::array<int, 5> codes;  // what each bait's command ends with
+  int status;                // 0: the check after the exposure shows all clear
+  int named;                 // the bait entry the error report concerns, 1 to 5
+};
+
+std::ostream& operator<<(std::ostream& out, const ExitCodeCase& c) {
+  return out << c.name;
+}
+
+class ExposeBaitFilesExitCodes : public testing::TestWithParam<ExitCodeCase> {};
+
+// The command processor's exit code tells a bait that ran from one that did
+// not start: a code other than 0 and the bait's own, or a 0 beside a bait's
+// own code. Every bait still runs; the check after the exposure then ends
+// with the report naming the first that did not start, never the all clear.
+TEST_P(ExposeBaitFilesExitCodes, TheCheckAfterItNamesABaitThatDidNotStart) {
+  const ExitCodeCase& c = GetParam();
+  CheckPc pc;
+  WriteCleanBaits(pc);
+  pc.OnOtherCommand(CommandsEndingWith(c.codes));
+
+  exposure::ExposeBaitFiles(pc.pc());
+  EXPECT_EQ(pc.Commands().size(), 5u);
+  EXPECT_EQ(pc.pc().CurrentScreen().Text(8, 36, 8), "DONE ...");
+  const EndOfRun end =
+      RunToEnd(pc, c.status, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER EXPOSURE"); });
+
+  ASSERT_EQ(end.status, c.status);
+  EXPECT_EQ(end.screen.RowText(9).substr(24, 30), "BAIT5.COM                 OK \xFB");
+  if (c.status == 0) {
+    EXPECT_EQ(end.screen.Text(12, 29, 22), "ALL APPEARS TO BE OK \xFB");
+    EXPECT_EQ(pc.FailureConcerns(), "");
+  } else {
+    EXPECT_NE(end.standardOutput.find("Illegal function call"), std::string::npos)
+        << end.standardOutput;
+    EXPECT_EQ(pc.FailureConcerns(), "C:\\GUARD\\BAIT" + std::to_string(c.named) + ".COM\n");
+    EXPECT_NE(end.screen.Text(12, 29, 22), "ALL APPEARS TO BE OK \xFB");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExposeBaitFilesExitCodes,
+    testing::Values(ExitCodeCase{"AllEndWithTheBaitCode", {kRan, kRan, kRan, kRan, kRan}, 0, 0},
+                    // A command processor that passes no codes on, or baits of the user's.
+                    ExitCodeCase{"AllEndZero", {0, 0, 0, 0, 0}, 0, 0},
+                    // "Bad command or file name".
+                    ExitCodeCase{"OneEndsOne", {kRan, kRan, 1, kRan, kRan}, 255, 3},
+                    ExitCodeCase{"FirstEndsOneAmongZeros", {1, 0, 0, 0, 0}, 255, 1},
+                    // A bait ended by a signal, as the POSIX host hands it back.
+                    ExitCodeCase{"LastEndsBySignal", {kRan, kRan, kRan, kRan, 137}, 255, 5},
+                    ExitCodeCase{"TwoFailNamesTheFirst", {0, 255, 0, 1, 0}, 255, 2},
+                    // The host passes codes on, so a 0 is a bait that did not start.
+                    ExitCodeCase{"MixedNamesTheFirstZero", {kRan, 0, kRan, 0, kRan}, 255, 2},
+                    ExitCodeCase{"ZerosBeforeTheOnlyBaitCode", {0, 0, 0, 0, kRan}, 255, 1},
+                    ExitCodeCase{"ZeroAfterTheBaitCodes", {kRan, kRan, kRan, kRan, 0}, 255, 5},
+                    // A code outside both is named before a 0 that comes first.
+                    ExitCodeCase{"OtherCodeBeforeAZero", {kRan, 0, kRan, 1, kRan}, 255, 4}),
+    testsupport::CaseName());
+
+// A virus that infects a bait and breaks another's start: the change is what
+// the user must see, so the bait alert wins over the report of the missed start.
+TEST(ExposeBaitFiles, AChangeFoundAfterItWinsOverABaitThatDidNotStart) {
+  CheckPc pc;
+  WriteCleanBaits(pc);
+  pc.OnOtherCommand(CommandsEndingWith({kRan, kRan, 1, kRan, kRan}, "printf 'V' >> BAIT2.COM; "));
+
+  exposure::ExposeBaitFiles(pc.pc());
+  const EndOfRun end = RunToEnd(pc, 5, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER EXPOSURE"); });
+
+  ASSERT_EQ(end.status, 5);
+  EXPECT_EQ(end.screen.RowText(6).substr(25, 27), "! ERROR BAIT2.COM CHANGED !");
+  EXPECT_EQ(pc.FailureConcerns(), "");
+}
+
+// The reason for exposing: a bait program infected while the bait programs
+// run passes the check before and is caught after.
+TEST(ExposeBaitFiles, AnInfectionDuringExposureIsCaughtAfterIt) {
+  CheckPc pc;
+  WriteCleanBaits(pc);
   pc.OnOtherCommand(
       "case $line in 'C:\\GUARD\\BAIT2.COM>Nul') printf 'VIRUS' >> BAIT4.COM ;; esac\n");
 

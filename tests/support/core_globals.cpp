@@ -1,5 +1,6 @@
 #include "support/core_globals.h"
 
+#include "checks/bait_file_check.h"
 #include "checks/change_alert.h"
 #include "checks/current_file.h"
 #include "console/console.h"
@@ -12,6 +13,7 @@ void ResetCoreGlobals() {
   host::settings = host::Settings{};
   checks::ChangeCode = 0;
   checks::changeCount = 0;
+  checks::unstartedBait = 0;
   checks::currentFile.clear();
   console::state = console::ConsoleState{};
   driver::versionText = driver::kVersionText;
