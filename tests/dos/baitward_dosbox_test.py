@@ -286,7 +286,6 @@ class GuardOnDosboxTest(unittest.TestCase):
                 expected = {
                     'CBOOT.CHK': image.boot_sector(),
                     'PART.CHK': mbr,
-                    'PART.SEC': mbr,
                     'COMMAND.CHK': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM')[:128],
                     'BAITWARD.CHK': image.read_file(f'{HOME}\\BAITWARD.EXE')[:128],
                     'FILECHK1.CHK': b''.join(bait[:32] for bait in baits),
@@ -294,7 +293,9 @@ class GuardOnDosboxTest(unittest.TestCase):
                 }
                 for file, data in expected.items():
                     self.assertEqual(image.read_file(f'{HOME}\\{file}'), data, file)
-                self.assertFalse(image.exists(f'{HOME}\\GETBOOT.SCR'))
+                # No capture or debugger script outlives the run.
+                for file in ('CBOOT.SEC', 'PART.SEC', 'GETBOOT.SCR'):
+                    self.assertFalse(image.exists(f'{HOME}\\{file}'), file)
 
     def test_infector_changed_every_bait_file_it_saw_run(self):
         image, _ = self.results['resident_infector']
