@@ -282,6 +282,13 @@ const BrokenCase kCases[] = {
      .exitStatus = 3,
      .shown = "! ERROR BOOT SECTOR  C:  CHANGED !",
      .after = NoCaptureLeft},
+    // A PC.INI that names disk 80 gives a master boot record, never the
+    // empty capture of a PC without a hard disk: an empty PART.CHK there
+    // never passes.
+    {.name = "EmptyPartitionFingerprintOfAPcWithADisk",
+     .alter = [](const DemoPc& pc) { pc.Write("C/GUARD/PART.CHK", ""); },
+     .exitStatus = 4,
+     .shown = "! ERROR PARTITION TABLE CHANGED !"},
     // No 55AAh signature: the partition tool writes nothing.
     {.name = "WipedMasterBootRecord",
      .alter =
