@@ -28,20 +28,20 @@ std::string DriveLabel(std::string_view driveDigit) {
 }
 
 // Captures one drive and shows its line on row 5, over the line of the drive
-// before it. Only a capture made now passes: a drive the debugger could not
-// read is reported as changed, whatever its fingerprint holds.
+// before it. Only a whole sector captured now passes: a drive the debugger
+// could not read is reported as changed, whatever its fingerprint holds.
 void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive) {
   // Bare names: the current directory is the home directory.
   const std::string capture = fingerprints::CaptureName(drive);
   fingerprints::ClearCapture(pc, capture);
   fingerprints::CaptureBootSector(pc, drive.driveDigit, drive.baseName);
   const std::optional<std::string> live =
-      fingerprints::ReadCapture(pc, capture, fingerprints::kBootSectorBytes);
+      fingerprints::TakeCapture(pc, capture, fingerprints::kBootSectorBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::FingerprintName(drive), fingerprints::kBootSectorBytes);
   const std::string label = DriveLabel(drive.driveDigit);
   std::string line;
-  if (!live || *live != stored) {
+  if (!live || live->size() != fingerprints::kBootSectorBytes || *live != stored) {
     CountChange(pc, kBootSectorChanged);
     line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
   } else {
@@ -50,17 +50,18 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kBootRow);
 }
 
-// A PC without a readable partition table passes only while its fingerprint
-// is empty too: there is none to protect, and none was found when it was made.
+// A partition tool that left no capture did not read the table: that never
+// passes. An empty capture says the BIOS reports no hard disk, and passes
+// only while the fingerprint is empty too: none was found when it was made.
 void ComparePartitionTable(platform::Services& pc) {
   fingerprints::ClearCapture(pc, fingerprints::kPartitionCapture);
   fingerprints::CapturePartitionTable(pc);
   const std::optional<std::string> live =
-      fingerprints::ReadCapture(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
+      fingerprints::TakeCapture(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::kPartitionFingerprint, fingerprints::kPartitionBytes);
   std::string_view line = "PARTITION TABLE             OK \xFB";
-  if (live ? *live != stored : !stored.empty()) {
+  if (!live || *live != stored) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
   }

@@ -53,10 +53,11 @@ constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None
 }
 
 // Ends at once, leaving the prompt on the row below the message, white on blue.
-// A PC whose partition table could not be read is told so above the box.
+// A PC whose fingerprint holds no partition table (the BIOS reports no hard
+// disk) is told so above the box.
 [[noreturn]] void CreateFingerprints(platform::Services& pc) {
   fingerprints::BuildFingerprints(pc, "ALL");
-  if (!fingerprints::PartitionTableFound(pc)) {
+  if (!fingerprints::PartitionTableProtected(pc)) {
     console::CentreLine(pc, kNoPartitionTable, console::kBrightWhite, console::kRed, 8);
   }
   console::DrawFrame(pc, console::kBrightWhite, console::kBlue, 10, 14, 50, 12, console::kBlue);

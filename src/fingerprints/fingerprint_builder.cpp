@@ -24,27 +24,35 @@ void CopyHead(platform::Services& pc, std::string_view source, std::int16_t coun
 }
 
 // Copies what a capture made now left at capture over the start of a
-// fingerprint file. A capture that wrote nothing writes nothing, and a
-// missing fingerprint is made empty, so that the guard finds it present and
-// the check reports the object it could not read.
+// fingerprint file, and removes the capture. A capture that left no file (or
+// a boot sector shorter than a sector) was not made: the run ends, naming
+// the capture, rather than keep a fingerprint of nothing that would pass. An
+// empty partition capture, the tool's word that the BIOS reports no hard
+// disk, writes nothing.
 void CopyCapture(platform::Services& pc, std::string_view capture, std::int16_t count,
-                 std::string_view fingerprint) {
-  const std::optional<std::string> image = ReadCapture(pc, capture, count);
-  host::WriteAt(pc, fingerprint, 1, image ? *image : std::string_view{});
+                 std::string_view fingerprint, std::int16_t leastBytes) {
+  const std::optional<std::string> image = TakeCapture(pc, capture, count);
+  if (!image) {
+    host::FailOn(pc, capture, host::kFileNotFound);
+  }
+  if (image->size() < static_cast<std::size_t>(leastBytes)) {
+    host::FailOn(pc, capture, host::kInputPastEndOfFile);
+  }
+  host::WriteAt(pc, fingerprint, 1, *image);
 }
 
 void CaptureDrive(platform::Services& pc, const DriveFiles& drive) {
   const std::string capture = HomePath(CaptureName(drive));
   ClearCapture(pc, capture);
   CaptureBootSector(pc, drive.driveDigit, drive.baseName);
-  CopyCapture(pc, capture, kBootSectorBytes, HomePath(FingerprintName(drive)));
+  CopyCapture(pc, capture, kBootSectorBytes, HomePath(FingerprintName(drive)), kBootSectorBytes);
 }
 
 void PartitionTableStep(platform::Services& pc) {
   const std::string capture = HomePath(kPartitionCapture);
   ClearCapture(pc, capture);
   CapturePartitionTable(pc);
-  CopyCapture(pc, capture, kPartitionBytes, HomePath(kPartitionFingerprint));
+  CopyCapture(pc, capture, kPartitionBytes, HomePath(kPartitionFingerprint), 0);
 }
 
 // Walks topDrive down to C:, one capture per drive, and leaves it at 1; a
@@ -102,8 +110,8 @@ void BaitStep(platform::Services& pc) {
 
 }  // namespace
 
-bool PartitionTableFound(platform::Services& pc) {
-  return ReadCapture(pc, HomePath(kPartitionCapture), kPartitionBytes).has_value();
+bool PartitionTableProtected(platform::Services& pc) {
+  return !host::ReadHead(pc, HomePath(kPartitionFingerprint), kPartitionBytes).empty();
 }
 
 void BuildFingerprints(platform::Services& pc, std::string_view selector) {

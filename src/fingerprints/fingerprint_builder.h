@@ -8,11 +8,13 @@ namespace fingerprints {
 
 // Writes the fingerprints that selector names: "ALL", "BS" (boot sectors from
 // topDrive down to C:, then the partition table), "PT", "CO" or "CH"; any
-// other text does nothing. A boot-sector step leaves topDrive at 1.
+// other text does nothing. A boot-sector step leaves topDrive at 1. Each
+// capture is removed once copied; one that a capture did not leave ends the
+// run with the error report naming it.
 void BuildFingerprints(platform::Services& pc, std::string_view selector);
 
-// Whether the last partition-table capture found a partition table: a PC
-// without a hard disk whose master boot record can be read has none.
-bool PartitionTableFound(platform::Services& pc);
+// Whether PART.CHK holds a partition table to compare. A fingerprint made
+// where the BIOS reports no hard disk is empty: the PC has none to protect.
+bool PartitionTableProtected(platform::Services& pc);
 
 }  // namespace fingerprints

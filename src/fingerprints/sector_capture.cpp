@@ -1,13 +1,67 @@
 #include "fingerprints/sector_capture.h"
 
+#include <array>
+
 #include "fingerprints/fingerprint_files.h"
 #include "host/command_runner.h"
+#include "host/error_report.h"
 #include "host/file_operations.h"
+#include "host/path_names.h"
 
 namespace fingerprints {
 namespace {
 
 constexpr std::string_view kScriptName = "GETBOOT.SCR";
+constexpr std::string_view kDebuggerCommand = "DEBUG";
+constexpr std::string_view kPartitionTool = "GETPART.EXE";
+
+// The names under which the command processor runs the command DEBUG, in
+// the order it tries them in each directory.
+constexpr std::array<std::string_view, 3> kDebuggerFiles{"DEBUG.COM", "DEBUG.EXE", "DEBUG.BAT"};
+
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
+    path += '\\';
+  }
+  path += name;
+  return path;
+}
+
+bool DebuggerIn(platform::Services& pc, std::string_view directory) {
+  for (const std::string_view file : kDebuggerFiles) {
+    const std::string candidate = InDirectory(directory, file);
+    // A directory DOS would refuse (a missing drive, a wildcard) is passed
+    // over, as the command processor passes it over.
+    if (host::PathMessage(pc, candidate, host::Wildcards::kRefused).empty() &&
+        host::FileExists(pc, candidate)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the command processor would find DEBUG: in the current directory
+// (the home directory), then in each directory of PATH.
+bool DebuggerFound(platform::Services& pc) {
+  if (DebuggerIn(pc, "")) {
+    return true;
+  }
+  const std::optional<std::string> path = pc.Environment("PATH");
+  std::string_view entries = path ? std::string_view(*path) : std::string_view{};
+  while (!entries.empty()) {
+    const std::size_t semicolon = entries.find(';');
+    const std::string_view entry = entries.substr(0, semicolon);
+    if (!entry.empty() && DebuggerIn(pc, entry)) {
+      return true;
+    }
+    if (semicolon == std::string_view::npos) {
+      break;
+    }
+    entries.remove_prefix(semicolon + 1);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -32,6 +86,11 @@ std::vector<std::string> BootScriptLines(std::string_view driveDigit, std::strin
 
 void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
                        std::string_view baseName) {
+  // A debugger that never ran must not read as a drive that could not be
+  // read: the run names what is missing instead.
+  if (!DebuggerFound(pc)) {
+    host::FailOn(pc, kDebuggerCommand, host::kFileNotFound);
+  }
   const std::string script = HomePath(kScriptName);
   host::WriteScript(pc, script, BootScriptLines(driveDigit, baseName));
   // The debugger reads the script by its bare name from the current
@@ -41,7 +100,12 @@ void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
 }
 
 void CapturePartitionTable(platform::Services& pc) {
-  host::RunCommand(pc, HomePath("GETPART.EXE") + " >NUL");
+  // A tool that never ran must not read as a PC without a hard disk.
+  const std::string tool = HomePath(kPartitionTool);
+  if (!host::FileExists(pc, tool)) {
+    host::FailOn(pc, tool, host::kFileNotFound);
+  }
+  host::RunCommand(pc, tool + " >NUL");
 }
 
 void ClearCapture(platform::Services& pc, std::string_view path) {
@@ -50,15 +114,13 @@ void ClearCapture(platform::Services& pc, std::string_view path) {
   }
 }
 
-std::optional<std::string> ReadCapture(platform::Services& pc, std::string_view path,
+std::optional<std::string> TakeCapture(platform::Services& pc, std::string_view path,
                                        std::int16_t count) {
   if (!host::FileExists(pc, path)) {
     return std::nullopt;
   }
   std::string image = host::ReadHead(pc, path, count);
-  if (image.empty()) {
-    return std::nullopt;
-  }
+  host::DeleteFile(pc, path);
   return image;
 }
 

@@ -21,6 +21,8 @@ class SectorReads {
   // Reads count sectors of a BIOS disk (80h = first hard disk) from absolute
   // sector first, 0 being the master boot record (interrupt 13h: AH=42h where
   // the BIOS has the extensions, else AH=02h up to cylinder 1023).
+  // kInvalidDrive only when the BIOS reports that it has no such disk; any
+  // other error is a read of a disk that is there.
   [[nodiscard]] virtual DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
                                                  std::uint16_t count, char* buffer) = 0;
 

@@ -290,10 +290,10 @@ TEST_P(Images, PassOnlyWhenCapturedNowWithTheSameLengthAndBytesWithinTheirFirstP
   const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBootAndPartition(pc.pc()); });
 
   ASSERT_EQ(end.status, c.status);
-  // An earlier capture is gone, and a capture that was not made now is not
-  // made up: no file of its name is left behind.
-  EXPECT_EQ(pc.HomeHas("CBOOT.SEC"), c.bootCapture >= 0);
-  EXPECT_EQ(pc.HomeHas("PART.SEC"), c.partitionCapture >= 0);
+  // An earlier capture is gone, a capture that was not made now is not made
+  // up, and one made now is removed once compared: none is left behind.
+  EXPECT_FALSE(pc.HomeHas("CBOOT.SEC"));
+  EXPECT_FALSE(pc.HomeHas("PART.SEC"));
   // A fingerprint that was missing is read as empty and left behind empty.
   if (c.bootFingerprint < 0) {
     EXPECT_TRUE(pc.HomeHas("CBOOT.CHK"));
@@ -322,6 +322,11 @@ constexpr ImageCase kImages[] = {
      .bootFingerprint = 0,
      .status = 3},
     {.name = "FingerprintShorter", .bootFingerprint = 511, .status = 3},
+    // A capture shorter than a sector is no boot sector, whatever it equals.
+    {.name = "ShortCaptureEqualToItsFingerprint",
+     .bootCapture = 300,
+     .bootFingerprint = 300,
+     .status = 3},
     {.name = "FingerprintLongerThanASector", .bootFingerprint = 700},
     {.name = "PartitionCaptureShorter", .partitionCapture = 512, .status = 4},
     {.name = "PartitionBeyond1024Ignored", .partitionCapture = 1100},
@@ -331,17 +336,20 @@ constexpr ImageCase kImages[] = {
      .partitionCapture = -1,
      .oldPartitionCapture = 1024,
      .status = 4},
-    // A PC without a readable master boot record has no partition table
-    // to protect: it passes while its fingerprint is empty too.
-    {.name = "NoPartitionTableAndAnEmptyFingerprint",
+    // A partition tool that left no capture read nothing: that never
+    // passes, not even against an empty fingerprint.
+    {.name = "PartitionNeverCapturedAgainstAnEmptyFingerprint",
      .partitionCapture = -1,
-     .partitionFingerprint = 0},
-    {.name = "NoPartitionTableAndNoFingerprint",
+     .partitionFingerprint = 0,
+     .status = 4},
+    {.name = "PartitionNeverCapturedAndNoFingerprint",
      .partitionCapture = -1,
-     .partitionFingerprint = -1},
-    {.name = "EmptyPartitionCaptureAndEmptyFingerprint",
-     .partitionCapture = 0,
-     .partitionFingerprint = 0},
+     .partitionFingerprint = -1,
+     .status = 4},
+    // An empty capture: the BIOS reports no hard disk. That PC has no
+    // partition table to protect, and passes while its fingerprint is empty.
+    {.name = "NoHardDiskAndAnEmptyFingerprint", .partitionCapture = 0, .partitionFingerprint = 0},
+    {.name = "NoHardDiskAgainstAFingerprint", .partitionCapture = 0, .status = 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Images, testing::ValuesIn(kImages), testsupport::CaseName());

@@ -174,13 +174,16 @@ SCENARIOS = (
               (4, 'Hit any key to return to system', 0x07)),
              cursor=(5, 1), fingerprinted=False, change=break_settings,
              setup=(f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 36 x',)),
-    # Without a debugger no boot sector is captured: the one an earlier run
-    # left is removed, not compared, and the drive is reported as changed.
-    Scenario('no_debugger', 3,
-             ((5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
-              (6, f'PARTITION TABLE             OK {CHECK}', WHITE_ON_BLACK),
-              (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
-             change=lambda image: image.delete_file(f'{guard_disk.SHELL_DIR}\\DEBUG.COM')),
+    # A debugger the command processor would not find never ran: that is no
+    # drive that cannot be read, and the run ends in the report before it
+    # writes the script. The key comes two seconds into the run.
+    Scenario('no_debugger', 255,
+             ((2, 'Checking BOOT Sector and PARTITION Table ...', 0x1F),
+              (4, 'File not found in module BAITWARD at address', WHITE_ON_BLACK),
+              (6, 'Hit any key to return to system', WHITE_ON_BLACK)),
+             cursor=(7, 1),
+             change=lambda image: image.delete_file(f'{guard_disk.SHELL_DIR}\\DEBUG.COM'),
+             setup=(f'{dosbox_pc.TOOLS_DIR}\\KEYLATER.COM 36 x',)),
     # A drive the debugger cannot read never passes, not even against an
     # empty fingerprint; C:, compared after it, is written over its line.
     Scenario('unreadable_drive', 3,
@@ -332,7 +335,6 @@ class GuardOnDosboxTest(unittest.TestCase):
                 expected = {
                     'CBOOT.CHK': image.boot_sector(),
                     'PART.CHK': mbr,
-                    'PART.SEC': mbr,
                     'COMMAND.CHK': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM')[:128],
                     'BAITWARD.CHK': image.read_file(f'{HOME}\\BAITWARD.EXE')[:128],
                     'FILECHK1.CHK': b''.join(bait[:32] for bait in baits),
@@ -340,7 +342,9 @@ class GuardOnDosboxTest(unittest.TestCase):
                 }
                 for file, data in expected.items():
                     self.assertEqual(image.read_file(f'{HOME}\\{file}'), data, file)
-                self.assertFalse(image.exists(f'{HOME}\\GETBOOT.SCR'))
+                # No capture or debugger script outlives the run.
+                for file in ('CBOOT.SEC', 'PART.SEC', 'GETBOOT.SCR'):
+                    self.assertFalse(image.exists(f'{HOME}\\{file}'), file)
 
     def test_infector_changed_every_bait_file_it_saw_run(self):
         image, _ = self.results['resident_infector']

@@ -127,6 +127,7 @@ class Case:
     output: bytes  # what standard output must show
     capture: str  # the file the program writes, or must not write
     script: bytes = capture_script('C')
+    empty_capture: bool = False  # the capture must be there and empty
 
 
 CASES = (
@@ -135,7 +136,9 @@ CASES = (
          b'-l100 2 0 1\r\nDisk error reading drive C\r\n', 'CBOOT.SEC'),
     Case('getpart_with_disk', lambda root: mbr_of(one_partition(root)), GETPART, 0,
          b'written to PART.SEC', 'PART.SEC'),
-    Case('getpart_without_disk', no_disk, GETPART, 1, b'PART.SEC not written', 'PART.SEC'),
+    # The BIOS reports no hard disk: an empty PART.SEC says so.
+    Case('getpart_without_disk', no_disk, GETPART, 0, b'PART.SEC written empty', 'PART.SEC',
+         empty_capture=True),
     # A FAT16 drive of 40 MB, read at a sector that only a 32-bit number reaches.
     Case('debug_fat16_above_32_mb_past_sector_65535',
          lambda root: dataclasses.replace(one_partition(root, 80),
@@ -198,7 +201,9 @@ class CaptureToolsOnDosboxTest(unittest.TestCase):
                 self.assertEqual(result.status, case.status)
                 self.assertIn(case.output, pc.drive.read_file('C:\\OUT\\STDOUT.TXT') or b'')
                 capture = pc.drive.read_file(f'{guard_disk.HOME}\\{case.capture}')
-                if pc.source is None:
+                if case.empty_capture:
+                    self.assertEqual(capture, b'')
+                elif pc.source is None:
                     self.assertIsNone(capture)
                 else:
                     self.assertEqual(capture, pc.source.read_sectors(pc.sector))

@@ -85,18 +85,26 @@ class RunDriverTest : public testing::Test {
   void SetUp() override {
     console::state = {};
     folder_.WriteHostFile("C/GUARD/FILELIST.INI", kSettings);
-    // A command processor that only notes each command line: no capture
-    // tool or bait program ever changes a file, so every check of a freshly
-    // built set passes.
-    folder_.WriteHostFile("C/DOS/COMMAND.COM",
-                          "#!/bin/sh\necho \"$*\" >>'" + folder_.HostPath("commands.log") + "'\n");
-    ::chmod(folder_.HostPath("C/DOS/COMMAND.COM").c_str(), 0755);
+    // A command processor that notes each command line and stands in for a
+    // partition tool on a PC without a hard disk (an empty PART.SEC): no
+    // capture tool or bait program ever changes a file, so every check of a
+    // freshly built set passes.
+    WriteCommandProcessor("case \"$*\" in *GETPART*) : >PART.SEC ;; esac\n");
+    folder_.WriteHostFile("C/GUARD/GETPART.EXE", "");
     // The checker's own head is compared too, and an empty one never passes.
     folder_.WriteHostFile("C/GUARD/BAITWARD.EXE", "MZ checker");
     for (int bait = 1; bait <= 5; ++bait) {
       folder_.WriteHostFile("C/GUARD/BAIT" + std::to_string(bait) + ".COM",
                             std::string(static_cast<std::size_t>(39 + bait), 'A' + bait));
     }
+  }
+
+  // The command processor: it logs its command line, then runs shellLines.
+  void WriteCommandProcessor(std::string_view shellLines) const {
+    folder_.WriteHostFile("C/DOS/COMMAND.COM", "#!/bin/sh\necho \"$*\" >>'" +
+                                                   folder_.HostPath("commands.log") + "'\n" +
+                                                   std::string(shellLines));
+    ::chmod(folder_.HostPath("C/DOS/COMMAND.COM").c_str(), 0755);
   }
 
   // Runs the checker with a command tail in a child process; the child
@@ -210,30 +218,60 @@ TEST_F(RunDriverTest, CreateBuildsEveryFingerprintAndLeavesTheBlueBox) {
   EXPECT_TRUE(end.waits.empty());
 }
 
-// The imitated partition tool writes PART.SEC only when told to: without one
-// the user is told, above the box, that no partition table is protected; the
-// prompt still comes back below the box, in white on blue.
+// The user is told above the box when the fingerprint holds no partition
+// table because the BIOS reports no hard disk (an empty PART.SEC); the prompt
+// still comes back below the box, in white on blue. A tool that left no
+// PART.SEC did not read the disk: that ends in the report, with no notice and
+// no box, and leaves no fingerprint that would pass.
 TEST_F(RunDriverTest, CreateSaysWhenNoPartitionTableWasFound) {
   const std::string notice = "! No PARTITION Table Found: None Is Protected !";
-  for (const bool tableFound : {false, true}) {
-    SCOPED_TRACE(tableFound);
-    std::string shell = "#!/bin/sh\n";
-    if (tableFound) {
-      shell += "case \"$*\" in *GETPART*) printf 'MBR' >PART.SEC ;; esac\n";
-    }
-    folder_.WriteHostFile("C/DOS/COMMAND.COM", shell);
-    Run("/CREATE", 0);
+  struct Case {
+    const char* name;
+    const char* tool;  // what the partition tool does, as shell lines
+    int status;
+    bool told;
+  };
+  constexpr Case kCases[] = {
+      {"NoHardDisk", ": >PART.SEC", 0, true},
+      {"MasterBootRecord", "printf 'MBR' >PART.SEC", 0, false},
+      {"ToolWroteNothing", ":", 255, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(folder_.HostPath("C/GUARD/PART.CHK").c_str());
+    WriteCommandProcessor("case \"$*\" in *GETPART*) " + std::string(c.tool) + " ;; esac\n");
+    Run("/CREATE", c.status);
     const EndOfRun end = Ended();
-    if (tableFound) {
-      EXPECT_EQ(end.RowText(8), std::string(80, ' '));
-    } else {
+    EXPECT_EQ(end.RowText(8).find(notice) != std::string::npos, c.told) << end.RowText(8);
+    if (c.told) {
       EXPECT_EQ(end.RowText(8).substr(15, notice.size()), notice);
       EXPECT_EQ(end.CellAt(8, 16).attribute, 0x4F);
+    }
+    EXPECT_FALSE(Exists("PART.SEC"));
+    if (c.status != 0) {
+      EXPECT_NE(end.standardOutput.find("File not found"), std::string::npos) << end.standardOutput;
+      EXPECT_EQ(end.RowText(11).find("Created"), std::string::npos) << end.RowText(11);
+      EXPECT_FALSE(Exists("PART.CHK"));
+      continue;
     }
     EXPECT_EQ(end.RowText(11).substr(24, 29), "! Created Fingerprint Files !");
     EXPECT_EQ(end.cursorRow, 12);
     EXPECT_EQ(end.cursorColumn, 1);
     EXPECT_EQ(end.textAttribute, 0x1F);
+  }
+}
+
+// A partition tool that is not in the home directory did not run: every
+// mode that captures ends in the report before it runs anything.
+TEST_F(RunDriverTest, APartitionToolMissingFromHomeEndsTheRunBeforeItRuns) {
+  ::unlink(folder_.HostPath("C/GUARD/GETPART.EXE").c_str());
+  for (const char* tail : {"/CREATE", ""}) {
+    SCOPED_TRACE(tail);
+    Run(tail, 255, 1);
+    const EndOfRun end = Ended();
+    EXPECT_NE(end.standardOutput.find("File not found"), std::string::npos) << end.standardOutput;
+    EXPECT_TRUE(end.commands.empty()) << end.commands.front();
+    EXPECT_FALSE(Exists("PART.CHK"));
   }
 }
 
@@ -271,8 +309,8 @@ TEST_F(RunDriverTest, NormalRunGoesThroughEveryStep) {
     Run(tail, 0, 1);
     const EndOfRun end = Ended();
     EXPECT_NE(end.RowText(2).find("AFTER EXPOSURE"), std::string::npos) << end.RowText(2);
-    // The partition tool wrote nothing, and nothing was made in its place:
-    // this PC has no partition table, and its fingerprint is empty.
+    // The partition tool found no hard disk: this PC has no partition table,
+    // its fingerprint is empty, and the capture is gone once compared.
     EXPECT_FALSE(Exists("PART.SEC"));
     EXPECT_TRUE(Exists("PART.CHK"));
     EXPECT_TRUE(Exists("FILECHK1.CHK"));

@@ -28,8 +28,11 @@ struct BrokenCase {
   void (*beforeCreate)(const DemoPc&) = nullptr;
   void (*alter)(const DemoPc&) = nullptr;
   int createStatus = 0;
+  std::string createShown = "";  // text the last screen of "/CREATE" holds, if any
   int exitStatus;
   std::string shown;  // text the last screen of the normal run holds
+  // What the PC must hold after the normal run (may be empty).
+  void (*after)(const DemoPc&) = nullptr;
   // The checker's program, relative to the PC folder.
   std::string program = "C/GUARD/BAITWARD.EXE";
   // Standard input of the normal run; empty: the terminal.
@@ -37,6 +40,9 @@ struct BrokenCase {
   // The normal run's limit of open files (RLIMIT_NOFILE), which the
   // programs it starts inherit; 0: as the test runs.
   int openFilesLimit = 0;
+  // Whether a key is pressed when the normal run asks for one to rebuild
+  // missing fingerprints.
+  bool rebuild = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
@@ -96,6 +102,9 @@ TerminalResult RunChecker(const DemoPc& pc, const BrokenCase& c, std::string_vie
   }
   // The report waits for a key when it was started on the console.
   run.keys = {{kHitAnyKey, 0, " ", 200}};
+  if (argument.empty() && c.rebuild) {
+    run.keys.insert(run.keys.begin(), {"Press ANY key to rebuild", 0, " ", 0});
+  }
   return RunInTerminal(run);
 }
 
@@ -111,6 +120,10 @@ TEST_P(BrokenSource, NeverEndsAllClear) {
   }
   const TerminalResult create = RunChecker(pc, c, "/CREATE");
   ASSERT_EQ(create.exitStatus, c.createStatus) << create.Describe();
+  EXPECT_TRUE(create.screen.Shows(c.createShown)) << create.Describe();
+  if (c.createStatus != 0) {
+    EXPECT_FALSE(create.screen.Shows("Created Fingerprint Files")) << create.Describe();
+  }
   if (c.alter != nullptr) {
     c.alter(pc);
   }
@@ -122,6 +135,9 @@ TEST_P(BrokenSource, NeverEndsAllClear) {
   EXPECT_FALSE(result.screen.Shows("ALL APPEARS TO BE OK")) << result.Describe();
   EXPECT_EQ(outside.Names(), outside.names);
   EXPECT_EQ(outside.Sentinel(), "outside the PC");
+  if (c.after != nullptr) {
+    c.after(pc);
+  }
 }
 
 // The demo PC's shell, under another name, as the command processor, so
@@ -143,6 +159,35 @@ void GrowBaitBy65536(const DemoPc& pc) {
 // A bait the command processor cannot start: its bytes are as they were.
 void BaitNotExecutable(const DemoPc& pc) {
   ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT3.COM").c_str(), 0644), 0);
+}
+
+// The captures and the debugger script a run makes: none may wait in the
+// home directory once a run or "/CREATE" has ended, for a later run or a
+// racer to swap back in.
+void NoCaptureLeft(const DemoPc& pc) {
+  for (const char* name : {"CBOOT.SEC", "PART.SEC", "GETBOOT.SCR"}) {
+    EXPECT_FALSE(pc.Exists("C/GUARD/" + std::string(name))) << name;
+  }
+}
+
+// Captures equal to the fingerprints, as an earlier run would have left
+// them, planted in the home directory before the run.
+void PlantCapturesEqualToTheFingerprints(const DemoPc& pc) {
+  pc.Write("C/GUARD/CBOOT.SEC", pc.Read("C/GUARD/CBOOT.CHK"));
+  pc.Write("C/GUARD/PART.SEC", pc.Read("C/GUARD/PART.CHK"));
+}
+
+// The master boot record changed outside its signature.
+void ChangeMasterBootRecord(const DemoPc& pc) {
+  pc.FlipByte("hd0.disk", 0x1C0);
+}
+
+// GETPART.EXE kept beside the PC folder while it is away, and put back.
+void RemovePartitionTool(const DemoPc& pc) {
+  pc.Rename("C/GUARD/GETPART.EXE", "GETPART.EXE");
+}
+void RestorePartitionTool(const DemoPc& pc) {
+  pc.Rename("GETPART.EXE", "C/GUARD/GETPART.EXE");
 }
 
 // The checker started from outside its home directory: no BAITWARD.EXE there.
@@ -173,26 +218,100 @@ const BrokenCase kCases[] = {
      .alter = [](const DemoPc& pc) { pc.Remove("hd0.disk"); },
      .exitStatus = 255,
      .shown = "hd0.disk"},
+    // A capture tool that is not where the run looks for it ends the run
+    // naming it, before anything runs: it is no drive or disk that cannot
+    // be read.
     {.name = "DebuggerMissing",
      .alter = [](const DemoPc& pc) { pc.Remove("C/DOS/DEBUG.EXE"); },
-     .exitStatus = 3,
-     .shown = "! ERROR BOOT SECTOR  C:  CHANGED !"},
+     .exitStatus = 255,
+     .shown = "DEBUG: File not found"},
     {.name = "PartitionToolMissing",
-     .alter = [](const DemoPc& pc) { pc.Remove("C/GUARD/GETPART.EXE"); },
-     .exitStatus = 4,
-     .shown = "! ERROR PARTITION TABLE CHANGED !"},
-    // The boot sector changed, and the capture files cannot be replaced:
-    // the earlier captures, still equal to the fingerprints, are not used.
+     .alter = RemovePartitionTool,
+     .exitStatus = 255,
+     .shown = "C:\\GUARD\\GETPART.EXE: File not found"},
+    // Without GETPART.EXE "/CREATE" writes no PART.CHK (an empty one would
+    // pass for a PC without a hard disk); the run after it finds the set
+    // incomplete, and its rebuild ends the same way.
+    {.name = "PartitionToolMissingAtCreate",
+     .beforeCreate = RemovePartitionTool,
+     .alter = [](const DemoPc& pc) { EXPECT_FALSE(pc.Exists("C/GUARD/PART.CHK")); },
+     .createStatus = 255,
+     .createShown = "C:\\GUARD\\GETPART.EXE: File not found",
+     .exitStatus = 255,
+     .shown = "C:\\GUARD\\GETPART.EXE: File not found",
+     .after = [](const DemoPc& pc) { EXPECT_FALSE(pc.Exists("C/GUARD/PART.CHK")); },
+     .rebuild = true},
+    // The tool back and the master boot record changed after such a
+    // "/CREATE": no fingerprint of nothing lets the change pass.
+    {.name = "MasterBootRecordChangedAfterACreateWithoutPartitionTool",
+     .beforeCreate = RemovePartitionTool,
+     .alter =
+         [](const DemoPc& pc) {
+           EXPECT_FALSE(pc.Exists("C/GUARD/PART.CHK"));
+           RestorePartitionTool(pc);
+           ChangeMasterBootRecord(pc);
+         },
+     .createStatus = 255,
+     .createShown = "C:\\GUARD\\GETPART.EXE: File not found",
+     .exitStatus = 255,
+     .shown = "Input past end of file",
+     .standardInput = "/dev/null"},
+    // GETPART there but failing (no 55AAh signature, so no PART.SEC) at
+    // "/CREATE": the capture it did not leave is named, and no PART.CHK made.
+    {.name = "PartitionToolFailingAtCreate",
+     .beforeCreate =
+         [](const DemoPc& pc) {
+           for (std::size_t offset : {510u, 511u}) {
+             pc.FlipByte("hd0.disk", offset);
+           }
+         },
+     .alter = [](const DemoPc& pc) { EXPECT_FALSE(pc.Exists("C/GUARD/PART.CHK")); },
+     .createStatus = 255,
+     .createShown = "C:\\GUARD\\PART.SEC: File not found",
+     .exitStatus = 255,
+     .shown = "Input past end of file",
+     .after = NoCaptureLeft,
+     .standardInput = "/dev/null"},
+    // The boot sector changed, and the captures an earlier run left, equal
+    // to the fingerprints, cannot be removed: they are not read in place of
+    // fresh ones.
     {.name = "ReadOnlyCapturesOfAChangedDisk",
      .alter =
          [](const DemoPc& pc) {
            pc.FlipByte("hd0.disk", kVolumeStart + 0x100);
+           PlantCapturesEqualToTheFingerprints(pc);
            for (const char* capture : {"C/GUARD/CBOOT.SEC", "C/GUARD/PART.SEC"}) {
              ASSERT_EQ(::chmod(pc.HostPath(capture).c_str(), 0444), 0);
            }
          },
      .exitStatus = 255,
      .shown = "Path/File access error"},
+    // Old captures equal to the fingerprints, swapped in before the run of
+    // a PC whose boot sector and master boot record changed, are never read.
+    {.name = "StaleCapturesOfAChangedDisk",
+     .alter =
+         [](const DemoPc& pc) {
+           NoCaptureLeft(pc);
+           pc.FlipByte("hd0.disk", kVolumeStart + 0x100);
+           ChangeMasterBootRecord(pc);
+           PlantCapturesEqualToTheFingerprints(pc);
+         },
+     .exitStatus = 4,
+     .shown = "! ERROR PARTITION TABLE CHANGED !",
+     .after = NoCaptureLeft},
+    // A run that found a change leaves no capture or script behind either.
+    {.name = "ChangedBootSectorLeavesNoCapture",
+     .alter = [](const DemoPc& pc) { pc.FlipByte("hd0.disk", kVolumeStart + 0x100); },
+     .exitStatus = 3,
+     .shown = "! ERROR BOOT SECTOR  C:  CHANGED !",
+     .after = NoCaptureLeft},
+    // A PC.INI that names disk 80 gives a master boot record, never the
+    // empty capture of a PC without a hard disk: an empty PART.CHK there
+    // never passes.
+    {.name = "EmptyPartitionFingerprintOfAPcWithADisk",
+     .alter = [](const DemoPc& pc) { pc.Write("C/GUARD/PART.CHK", ""); },
+     .exitStatus = 4,
+     .shown = "! ERROR PARTITION TABLE CHANGED !"},
     // No 55AAh signature: the partition tool writes nothing.
     {.name = "WipedMasterBootRecord",
      .alter =

@@ -37,15 +37,11 @@ void ExpectFingerprints(const DemoPc& pc) {
   const std::string disk = pc.Read("hd0.disk");
   ASSERT_GE(disk.size(), kVolumeStart + kSectorBytes);
   EXPECT_BYTES(pc.Read("C/GUARD/CBOOT.CHK"), disk.substr(kVolumeStart, kSectorBytes));
-  EXPECT_BYTES(pc.Read("C/GUARD/CBOOT.SEC"), disk.substr(kVolumeStart, kSectorBytes));
-
-  // The partition tool writes the master boot record, perhaps with the
-  // sector after it; the fingerprint holds its first 1,024 bytes.
-  const std::string partition = pc.Read("C/GUARD/PART.SEC");
-  EXPECT_TRUE(partition.size() == kSectorBytes || partition.size() == 2 * kSectorBytes)
-      << partition.size();
-  EXPECT_BYTES(partition, disk.substr(0, partition.size()));
-  EXPECT_BYTES(pc.Read("C/GUARD/PART.CHK"), partition.substr(0, 1024));
+  // The partition tool writes the master boot record alone.
+  EXPECT_BYTES(pc.Read("C/GUARD/PART.CHK"), disk.substr(0, kSectorBytes));
+  // No capture outlives its copy.
+  EXPECT_FALSE(pc.Exists("C/GUARD/CBOOT.SEC"));
+  EXPECT_FALSE(pc.Exists("C/GUARD/PART.SEC"));
 
   EXPECT_BYTES(pc.Read("C/GUARD/COMMAND.CHK"), pc.Read("C/DOS/COMMAND.COM").substr(0, 128));
   EXPECT_BYTES(pc.Read("C/GUARD/BAITWARD.CHK"), pc.Read("C/GUARD/BAITWARD.EXE").substr(0, 128));

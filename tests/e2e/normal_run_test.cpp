@@ -129,12 +129,12 @@ void MoveCommandCom(const DemoPc& pc) {
       pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM", "COMSPEC = C:\\SHELL\\COMMAND.COM"));
 }
 
-// The machine reports less memory than the settings record; the capture
-// files are removed so that a capture would show.
+// The machine reports less memory than the settings record. "/CREATE" left
+// no capture file, so a capture would show.
 void ChangeMemory(const DemoPc& pc) {
   ASSERT_TRUE(pc.Replace("PC.INI", "memory = 640", "memory = 639"));
-  pc.Remove("C/GUARD/CBOOT.SEC");
-  pc.Remove("C/GUARD/PART.SEC");
+  ASSERT_FALSE(pc.Exists("C/GUARD/CBOOT.SEC"));
+  ASSERT_FALSE(pc.Exists("C/GUARD/PART.SEC"));
 }
 
 void Nothing(const DemoPc&) {}
@@ -361,9 +361,10 @@ TEST_P(NormalRun, EndsWithTheStatusAlertAndResultLinesOfTheCase) {
     ExpectFrame(result.stepScreens[2], 7, 30, 15, 9, Attribute(15, 2));
     ExpectText(result.stepScreens[2], 8, 36, "DONE ...", Attribute(15, 2));
   }
-  if (c.alert == Alert::kMemory) {
-    EXPECT_FALSE(pc.Exists("C/GUARD/CBOOT.SEC")) << "a boot sector was captured";
-    EXPECT_FALSE(pc.Exists("C/GUARD/PART.SEC")) << "the partition table was captured";
+  // No capture or debugger script outlives the run: the memory alert comes
+  // before any capture, and every other run removed each once compared.
+  for (const char* name : {"CBOOT.SEC", "PART.SEC", "GETBOOT.SCR"}) {
+    EXPECT_FALSE(pc.Exists("C/GUARD/" + std::string(name))) << name;
   }
 }
 

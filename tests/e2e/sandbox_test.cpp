@@ -40,9 +40,9 @@ std::ostream& operator<<(std::ostream& out, const SandboxCase& c) {
 }
 
 // The debugger's write of a capture file is refused, so the capture is not
-// made: the run goes on as for any capture that could not be read.
+// made: "/CREATE" ends naming it, as for any capture that could not be made.
 const SandboxCase kCases[] = {
-    {"CaptureFile", "CBOOT.SEC", 0, ""},
+    {"CaptureFile", "CBOOT.SEC", 255, "CBOOT.SEC: File not found"},
     {"Fingerprint", "CBOOT.CHK", 255, "Path/File access error"},
     {"CaptureScript", "GETBOOT.SCR", 255, "Path/File access error"},
     {"BaitFile", "BAIT1.COM", 255, "Path/File access error"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -80,65 +81,28 @@ const MissingSourceCase kMissingSources[] = {
            EXPECT_TRUE(home.HomeHas("BAITWARD.CHK"));
            EXPECT_EQ(home.ReadHome("BAITWARD.CHK"), "");
          }},
-    // A capture that wrote nothing is not made up: no capture file is left.
-    {.name = "BootSectorNeverCaptured",
-     .selector = "BS",
-     .topDrive = 1,
-     .arrange = [](const CapturePc& home) { home.RemoveBootSector("2"); },
-     .check =
-         [](const CapturePc& home) {
-           EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
-           EXPECT_TRUE(home.HomeHas("CBOOT.CHK"));
-           EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-         }},
-    // What an earlier capture left is removed before the capture, so it
-    // never becomes the fingerprint of a drive that cannot be read now.
-    {.name = "BootSectorEarlierCaptureNotCopied",
-     .selector = "BS",
-     .topDrive = 1,
-     .arrange =
-         [](const CapturePc& home) {
-           home.RemoveBootSector("2");
-           home.WriteHome("CBOOT.SEC", Pattern(600, 53));
-         },
-     .check =
-         [](const CapturePc& home) {
-           EXPECT_FALSE(home.HomeHas("CBOOT.SEC"));
-           EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-         }},
-    {.name = "BootSectorOldFingerprintKept",
-     .selector = "BS",
-     .topDrive = 1,
-     .arrange =
-         [](const CapturePc& home) {
-           home.RemoveBootSector("2");
-           home.WriteHome("CBOOT.CHK", Pattern(512, 52));
-         },
-     .check =
-         [](const CapturePc& home) { EXPECT_EQ(home.ReadHome("CBOOT.CHK"), Pattern(512, 52)); }},
-    {.name = "PartitionNeverCaptured",
+    // An empty partition capture is the tool's word that the BIOS reports no
+    // hard disk: it writes nothing, so a new fingerprint is empty.
+    {.name = "PartitionOfAPcWithoutHardDisk",
      .selector = "PT",
      .topDrive = 0,
-     .arrange = [](const CapturePc& home) { home.RemovePartition(); },
+     .arrange = [](const CapturePc& home) { home.SetPartition(""); },
      .check =
          [](const CapturePc& home) {
            EXPECT_FALSE(home.HomeHas("PART.SEC"));
            EXPECT_TRUE(home.HomeHas("PART.CHK"));
            EXPECT_EQ(home.ReadHome("PART.CHK"), "");
          }},
-    {.name = "PartitionEarlierCaptureNotCopied",
+    {.name = "PartitionOfAPcWithoutHardDiskKeepsAnOldFingerprint",
      .selector = "PT",
      .topDrive = 0,
      .arrange =
          [](const CapturePc& home) {
-           home.RemovePartition();
-           home.WriteHome("PART.SEC", Pattern(512, 51));
+           home.SetPartition("");
+           home.WriteHome("PART.CHK", Pattern(512, 51));
          },
      .check =
-         [](const CapturePc& home) {
-           EXPECT_FALSE(home.HomeHas("PART.SEC"));
-           EXPECT_EQ(home.ReadHome("PART.CHK"), "");
-         }},
+         [](const CapturePc& home) { EXPECT_EQ(home.ReadHome("PART.CHK"), Pattern(512, 51)); }},
     {.name = "BaitFile",
      .selector = "ALL",
      .topDrive = 0,
@@ -164,39 +128,155 @@ INSTANTIATE_TEST_SUITE_P(Sources, BuildFingerprintsMissingSource,
                          testing::ValuesIn(kMissingSources), testsupport::CaseName());
 
 // Started outside the home directory, every source and fingerprint is taken
-// under its homeDir or shellDir path, never by bare name: the copies of
-// each source in the start directory are decoys, and so is the PART.SEC
-// that the partition tool writes there. The captures an earlier run left in
-// the home directory are removed, not copied: nothing was captured there now.
+// under its homeDir or shellDir path, never by bare name: the copies of each
+// source in the start directory are decoys.
 TEST(BuildFingerprints, ReadsAndWritesUnderTheSettingsDirectoriesOnly) {
   CapturePc home(1);
   const std::vector<std::string> homeBefore = home.HomeNames();
-  home.WriteHome("CBOOT.SEC", Pattern(600, 54));
-  home.WriteHome("PART.SEC", Pattern(1100, 55));
-  for (std::string_view decoy : {"CBOOT.SEC", "BAITWARD.EXE", "COMMAND.COM", "BAIT1.COM"}) {
+  for (std::string_view decoy : {"BAITWARD.EXE", "COMMAND.COM", "COMMAND.CHK", "BAITWARD.CHK"}) {
     home.folder().WriteHostFile("C/START/" + std::string(decoy), Pattern(700, 56));
   }
   auto& pc = home.Start({}, "C:\\START");
 
-  BuildFingerprints(pc, "ALL");
+  BuildFingerprints(pc, "CO");
+  BuildFingerprints(pc, "CH");
 
-  EXPECT_EQ(home.ReadHome("CBOOT.CHK"), "");
-  EXPECT_EQ(home.ReadHome("PART.CHK"), "");
-  for (std::string_view fingerprint :
-       {"COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
+  for (std::string_view fingerprint : {"COMMAND.CHK", "BAITWARD.CHK"}) {
     EXPECT_EQ(home.ReadHome(fingerprint), home.Fresh(fingerprint)) << fingerprint;
+    EXPECT_EQ(home.folder().ReadHostFile("C/START/" + std::string(fingerprint)), Pattern(700, 56));
   }
-  // The debugger, run in the start directory, found no script there.
-  EXPECT_EQ(home.ScriptsSeen(), "");
-  EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
   std::vector<std::string> expectedHome = homeBefore;
-  for (std::string_view fingerprint :
-       {"CBOOT.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"}) {
-    expectedHome.emplace_back(fingerprint);
-  }
+  expectedHome.emplace_back("BAITWARD.CHK");
+  expectedHome.emplace_back("COMMAND.CHK");
   std::sort(expectedHome.begin(), expectedHome.end());
   EXPECT_EQ(home.HomeNames(), expectedHome);
 }
+
+// Started outside the home directory, the tools write their captures in the
+// start directory, where the builder does not look: the captures that an
+// earlier run left in the home directory are removed, not copied, the one in
+// the start directory is a decoy, and the run ends naming the capture that
+// is missing under homeDir.
+TEST(BuildFingerprintsDeathTest, ACaptureMadeOutsideTheHomeDirectoryIsNotFound) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  CapturePc home(1);
+  home.WriteHome("CBOOT.SEC", Pattern(512, 54));
+  home.WriteHome("PART.SEC", Pattern(1100, 55));
+  home.folder().WriteHostFile("C/START/CBOOT.SEC", Pattern(512, 56));
+  auto& pc = home.Start({}, "C:\\START");
+
+  EXPECT_EXIT(BuildFingerprints(pc, "ALL"), testing::ExitedWithCode(255),
+              "C:.GUARD.CBOOT.SEC: File not found");
+
+  // The debugger, run in the start directory, found no script there.
+  EXPECT_EQ(home.ScriptsSeen(), "");
+  for (std::string_view name : {"CBOOT.SEC", "CBOOT.CHK", "GETBOOT.SCR"}) {
+    EXPECT_FALSE(home.HomeHas(name)) << name;
+  }
+  EXPECT_EQ(home.folder().ReadHostFile("C/START/CBOOT.SEC"), Pattern(512, 56));
+}
+
+// A capture that a tool did not leave, or a tool the run cannot find, ends
+// the run with the report naming the file; the fingerprint is left as it
+// was, and no capture is left behind. "" for a fingerprint that stays away.
+struct FailedCaptureCase {
+  const char* name;
+  std::string_view selector;
+  std::function<void(const CapturePc&)> arrange;
+  std::string_view report;  // what the error line on standard error ends with
+  std::string_view fingerprint;
+  std::string oldFingerprint = "";
+  bool toolRan = true;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailedCaptureCase& c) {
+  return out << c.name;
+}
+
+class BuildFingerprintsFailedCapture : public testing::TestWithParam<FailedCaptureCase> {};
+
+TEST_P(BuildFingerprintsFailedCapture, EndsTheRunNamingTheFile) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const FailedCaptureCase& c = GetParam();
+  CapturePc home(1);
+  c.arrange(home);
+  if (!c.oldFingerprint.empty()) {
+    home.WriteHome(c.fingerprint, c.oldFingerprint);
+  }
+  auto& pc = home.Start();
+
+  EXPECT_EXIT(BuildFingerprints(pc, c.selector), testing::ExitedWithCode(255), c.report.data());
+
+  EXPECT_EQ(home.HomeHas(c.fingerprint), !c.oldFingerprint.empty());
+  EXPECT_EQ(home.ReadHome(c.fingerprint), c.oldFingerprint);
+  for (std::string_view capture : {"CBOOT.SEC", "PART.SEC", "GETBOOT.SCR"}) {
+    EXPECT_FALSE(home.HomeHas(capture)) << capture;
+  }
+  EXPECT_EQ(home.Commands().empty(), !c.toolRan);
+}
+
+const FailedCaptureCase kFailedCaptures[] = {
+    {.name = "BootSectorNeverCaptured",
+     .selector = "BS",
+     .arrange = [](const CapturePc& home) { home.RemoveBootSector("2"); },
+     .report = "C:.GUARD.CBOOT.SEC: File not found",
+     .fingerprint = "CBOOT.CHK"},
+    // What an earlier capture left is removed before the capture, so it
+    // never becomes the fingerprint of a drive that cannot be read now.
+    {.name = "BootSectorEarlierCaptureNotCopied",
+     .selector = "BS",
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemoveBootSector("2");
+           home.WriteHome("CBOOT.SEC", Pattern(512, 53));
+         },
+     .report = "C:.GUARD.CBOOT.SEC: File not found",
+     .fingerprint = "CBOOT.CHK"},
+    {.name = "BootSectorOldFingerprintKept",
+     .selector = "BS",
+     .arrange = [](const CapturePc& home) { home.RemoveBootSector("2"); },
+     .report = "C:.GUARD.CBOOT.SEC: File not found",
+     .fingerprint = "CBOOT.CHK",
+     .oldFingerprint = Pattern(512, 52)},
+    {.name = "BootSectorShorterThanASector",
+     .selector = "BS",
+     .arrange = [](const CapturePc& home) { home.SetBootSector("2", Pattern(511, 57)); },
+     .report = "C:.GUARD.CBOOT.SEC: Input past end of file",
+     .fingerprint = "CBOOT.CHK"},
+    {.name = "PartitionNeverCaptured",
+     .selector = "PT",
+     .arrange = [](const CapturePc& home) { home.RemovePartition(); },
+     .report = "C:.GUARD.PART.SEC: File not found",
+     .fingerprint = "PART.CHK"},
+    {.name = "PartitionEarlierCaptureNotCopied",
+     .selector = "PT",
+     .arrange =
+         [](const CapturePc& home) {
+           home.RemovePartition();
+           home.WriteHome("PART.SEC", Pattern(512, 51));
+         },
+     .report = "C:.GUARD.PART.SEC: File not found",
+     .fingerprint = "PART.CHK",
+     .oldFingerprint = Pattern(1024, 50)},
+    {.name = "PartitionToolMissing",
+     .selector = "PT",
+     .arrange = [](const CapturePc& home) { home.RemoveHome("GETPART.EXE"); },
+     .report = "C:.GUARD.GETPART.EXE: File not found",
+     .fingerprint = "PART.CHK",
+     .toolRan = false},
+    {.name = "DebuggerMissing",
+     .selector = "BS",
+     .arrange =
+         [](const CapturePc& home) {
+           std::filesystem::remove(home.folder().HostPath("C/TOOLS/DEBUG.COM"));
+         },
+     .report = "DEBUG: File not found",
+     .fingerprint = "CBOOT.CHK",
+     .toolRan = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Captures, BuildFingerprintsFailedCapture,
+                         testing::ValuesIn(kFailedCaptures), testsupport::CaseName());
 
 // The last bait file is too long to hold: nothing of the bait step is
 // written, although the first four were read, while the earlier steps'

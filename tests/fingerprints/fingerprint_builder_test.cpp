@@ -62,18 +62,15 @@ TEST_P(BuildFingerprintsSelector, WritesItsFilesRunsItsToolsAndLeavesTopDrive) {
 
   std::vector<std::string> expectedLines;
   std::string expectedScripts;
-  std::vector<std::string> expectedNames = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM",
-                                            "BAIT4.COM", "BAIT5.COM", "BAITWARD.EXE"};
+  // No capture outlives its copy: the home directory holds no .SEC file.
+  std::vector<std::string> expectedNames = {"BAIT1.COM", "BAIT2.COM",    "BAIT3.COM",  "BAIT4.COM",
+                                            "BAIT5.COM", "BAITWARD.EXE", "GETPART.EXE"};
   for (std::string_view drive : c.drives) {
     expectedLines.emplace_back(kDebugLine);
     expectedScripts += ScriptFor(drive);
-    expectedNames.push_back(std::string(drive) + ".SEC");
   }
   for (int run = 0; run < c.partitionRuns; ++run) {
     expectedLines.emplace_back(kGetPartLine);
-  }
-  if (c.partitionRuns > 0) {
-    expectedNames.emplace_back("PART.SEC");
   }
   std::vector<std::string> lines;
   for (const auto& command : pc.commands) {

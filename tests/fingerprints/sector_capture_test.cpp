@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "capture_pc.h"
 #include "fingerprints/fingerprint_files.h"
+#include "support/case_name.h"
 
 namespace fingerprints {
 namespace {
 
 using fingerprints_test::CapturePc;
+using fingerprints_test::Pattern;
 
 struct ScriptCase {
   const char* driveDigit;
@@ -84,6 +89,91 @@ TEST(CapturePartitionTable, RunsTheToolFromTheHomeDirectory) {
   EXPECT_EQ(pc.commands[0].line, "C:\\GUARD\\GETPART.EXE >NUL");
   EXPECT_EQ(home.ReadHome("PART.SEC"), home.Partition());
   EXPECT_EQ(home.ScriptsSeen(), "");
+}
+
+// Where the run looks for DEBUG before it writes the script: the current
+// directory (the home directory), then each directory of PATH, under the
+// names the command processor runs. The stand-in debugger is on C:\TOOLS
+// only as a file of that name; every row moves or renames it.
+struct DebuggerPlaceCase {
+  const char* name;
+  const char* file;  // the debugger's host path under the PC folder, or ""
+  const char* path;  // PATH of the PC's environment
+  bool found;
+};
+
+std::ostream& operator<<(std::ostream& out, const DebuggerPlaceCase& c) {
+  return out << c.name;
+}
+
+class DebuggerPlace : public testing::TestWithParam<DebuggerPlaceCase> {};
+
+TEST_P(DebuggerPlace, IsFoundWhereTheCommandProcessorLooks) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const DebuggerPlaceCase& c = GetParam();
+  CapturePc home(1);
+  home.RemoveHome("GETPART.EXE");
+  std::filesystem::remove(home.folder().HostPath("C/TOOLS/DEBUG.COM"));
+  if (*c.file != '\0') {
+    home.folder().WriteHostFile(c.file, "");
+  }
+  home.folder().WriteHostFile("PC.INI", std::string("[drives]\nC = C\nD = D\n[environment]\n"
+                                                    "COMSPEC = C:\\TOOLS\\SHELL.COM\nPATH = ") +
+                                            c.path + "\n");
+  auto& pc = home.Start();
+
+  if (c.found) {
+    CaptureBootSector(pc, "2", "CBOOT");
+    EXPECT_EQ(home.ReadHome("CBOOT.SEC"), CapturePc::SectorBytes("2"));
+  } else {
+    EXPECT_EXIT(CaptureBootSector(pc, "2", "CBOOT"), testing::ExitedWithCode(255),
+                "DEBUG: File not found");
+    EXPECT_TRUE(home.Commands().empty());
+    EXPECT_FALSE(home.HomeHas("GETBOOT.SCR"));
+  }
+}
+
+const DebuggerPlaceCase kDebuggerPlaces[] = {
+    {"InTheHomeDirectory", "C/GUARD/DEBUG.COM", "C:\\DOS", true},
+    {"AsExeOnPath", "C/TOOLS/DEBUG.EXE", "C:\\TOOLS", true},
+    {"AsBatchFileOnPath", "C/TOOLS/DEBUG.BAT", "C:\\TOOLS", true},
+    {"InTheLastPathEntry", "C/TOOLS/DEBUG.COM", "C:\\DOS;;Q:\\GONE;C:\\*;C:\\TOOLS\\", true},
+    {"OnAnotherDriveOfPath", "D/BIN/DEBUG.COM", "C:\\DOS;D:\\BIN", true},
+    {"InADirectoryOffPath", "C/DOS/DEBUG.COM", "C:\\TOOLS", false},
+    {"UnderAnotherExtension", "C/TOOLS/DEBUG.SYS", "C:\\TOOLS", false},
+    {"Nowhere", "", "C:\\TOOLS;C:\\DOS", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, DebuggerPlace, testing::ValuesIn(kDebuggerPlaces),
+                         testsupport::CaseName());
+
+TEST(CapturePartitionTableDeathTest, AToolMissingFromTheHomeDirectoryRunsNothing) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  CapturePc home(1);
+  home.RemoveHome("GETPART.EXE");
+  home.folder().WriteHostFile("C/TOOLS/GETPART.EXE", "");
+  auto& pc = home.Start();
+
+  EXPECT_EXIT(CapturePartitionTable(pc), testing::ExitedWithCode(255),
+              "C:.GUARD.GETPART.EXE: File not found");
+  EXPECT_TRUE(home.Commands().empty());
+  EXPECT_FALSE(home.HomeHas("PART.SEC"));
+}
+
+// A capture is read once: what TakeCapture returns is the file's first
+// bytes, and the file is gone after it; a missing one is not made.
+TEST(TakeCapture, ReadsTheCaptureAndRemovesIt) {
+  CapturePc home(1);
+  home.WriteHome("PART.SEC", Pattern(1100, 7));
+  home.WriteHome("CBOOT.SEC", "");
+  auto& pc = home.Start();
+
+  EXPECT_EQ(TakeCapture(pc, "PART.SEC", 1024), Pattern(1024, 7));
+  EXPECT_EQ(TakeCapture(pc, "CBOOT.SEC", 512), std::string());
+  EXPECT_EQ(TakeCapture(pc, "DBOOT.SEC", 512), std::nullopt);
+  for (std::string_view name : {"PART.SEC", "CBOOT.SEC", "DBOOT.SEC"}) {
+    EXPECT_FALSE(home.HomeHas(name)) << name;
+  }
 }
 
 }  // namespace

@@ -137,12 +137,10 @@ class LayoutsOnFreedosTest(unittest.TestCase):
                     self.assertIsNone(row_holds(result, row, text, attribute), result.screen_text())
                 if run == 'boot_sector_poked':
                     self.assertEqual(result.row_text(5), row_five(letters, top))
-                # Every run captured afresh: the capture files hold the disks' sectors now.
+                # No capture outlives the run: each is removed once compared or copied.
                 home = built.drives['C']
-                for letter in letters:
-                    self.assertEqual(home.read_file(f'{HOME}\\{letter}BOOT.SEC'),
-                                     built.drives[letter].boot_sector(), f'{letter}BOOT.SEC')
-                self.assertEqual(home.read_file(f'{HOME}\\PART.SEC'), home.read_sectors(0))
+                for capture in (*(f'{letter}BOOT.SEC' for letter in letters), 'PART.SEC'):
+                    self.assertFalse(home.exists(f'{HOME}\\{capture}'), capture)
         with self.subTest(run='create', files='fingerprints'):
             built, _ = self.results[case.name, 'create']
             home = built.drives['C']

@@ -253,6 +253,36 @@ TEST_F(FileOperationsTest, DeleteFileDeletesEveryMatch) {
   EXPECT_FALSE(pc_.HostFileExists("C/GUARD/C.CHK"));
 }
 
+// A drive and a name without a backslash name the file in that drive's
+// current directory, whichever drive is current (C:, started in C:\): the
+// file of that name in the drive's root, and in the current drive's
+// directory, stay.
+struct DriveNameCase {
+  const char* path;
+  const char* currentDirectory;  // of the path's drive
+  const char* deleted;           // host path
+  std::vector<const char*> kept;
+};
+
+TEST_F(FileOperationsTest, DeleteFileOfADriveAndANameTakesThatDrivesCurrentDirectory) {
+  const DriveNameCase kCases[] = {
+      {"C:X.BIN", "C:\\GUARD", "C/GUARD/X.BIN", {"C/X.BIN", "D/X.BIN", "D/SUB/X.BIN"}},
+      {"D:X.BIN", "D:\\SUB", "D/SUB/X.BIN", {"C/X.BIN", "C/GUARD/X.BIN", "D/X.BIN"}},
+  };
+  for (const DriveNameCase& c : kCases) {
+    SCOPED_TRACE(c.path);
+    for (const char* file : {"C/X.BIN", "C/GUARD/X.BIN", "D/X.BIN", "D/SUB/X.BIN"}) {
+      pc_.WriteHostFile(file, file);
+    }
+    ChangeDirectory(services_, c.currentDirectory);
+    DeleteFile(services_, c.path);
+    EXPECT_FALSE(pc_.HostFileExists(c.deleted));
+    for (const char* file : c.kept) {
+      EXPECT_EQ(pc_.ReadHostFile(file), file);
+    }
+  }
+}
+
 TEST_F(FileOperationsTest, DeleteFileFailures) {
   pc_.WriteHostFile("C/GUARD/RO.SEC", "r");
   MakeReadOnly("C/GUARD/RO.SEC");

@@ -35,7 +35,7 @@ class DiskSectorsTest : public testing::Test {
   testsupport::TempPc folder_{
       "[drives]\nC = C\nD = D\nE = E\n"
       "[sectors]\nC = hd0.disk@1\nE = missing.disk\n"
-      "[disks]\n80 = hd0.disk\n"};
+      "[disks]\n80 = hd0.disk\n81 = missing.disk\n"};
   std::optional<platform::posix::PosixSectorReads> sectors_;
 };
 
@@ -64,7 +64,10 @@ TEST_F(DiskSectorsTest, RefusalsSayWhy) {
       {"drive without sectors", sectors_->ReadLogicalSectors(3, 0, 1, buffer.data()), 21},
       {"missing image", sectors_->ReadLogicalSectors(4, 0, 1, buffer.data()), 21},
       {"drive the PC lacks", sectors_->ReadLogicalSectors(5, 0, 1, buffer.data()), 15},
-      {"disk the PC lacks", sectors_->ReadDiskSectors(0x81, 0, 1, buffer.data()), 21},
+      // Only a disk PC.INI does not name is one the BIOS does not have; a
+      // named one that cannot be read is a failed read.
+      {"disk the PC lacks", sectors_->ReadDiskSectors(0x82, 0, 1, buffer.data()), 15},
+      {"disk with its image missing", sectors_->ReadDiskSectors(0x81, 0, 1, buffer.data()), 21},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -74,6 +74,10 @@ GuardPc::GuardPc(std::int16_t topDrive) : folder_(kPcIni) {
   folder_.WriteHostFile("C/TOOLS/SHELL.COM", script);
   ::chmod(folder_.HostPath("C/TOOLS/SHELL.COM").c_str(), 0755);
   folder_.WriteHostFile("C/DOS/.keep", "");
+  // Where the run looks for the capture tools; the command processor above
+  // stands in for both.
+  folder_.WriteHostFile("C/TOOLS/DEBUG.COM", "");
+  folder_.WriteHostFile("C/GUARD/GETPART.EXE", "");
 
   ResetCoreGlobals();
   host::settings.homeDir = "C:\\GUARD";

@@ -3,9 +3,11 @@
 // A PC folder for the tests of the checks, the exposure and the
 // fingerprints: drive C: with the home directory C:\GUARD and the shell
 // directory C:\DOS, and a command processor (C:\TOOLS\SHELL.COM, a host
-// shell script) that stands in for DEBUG and GETPART.EXE. It logs each
-// command line, copies the prepared sectors out as those tools would, and
-// runs a test's own shell lines for any other command (a bait program).
+// shell script) that stands in for DEBUG and GETPART.EXE, which are there
+// as files (C:\TOOLS\DEBUG.COM on PATH, C:\GUARD\GETPART.EXE) so that the run
+// finds them. It logs each command line, copies the prepared sectors out as
+// those tools would, and runs a test's own shell lines for any other command
+// (a bait program).
 
 #include <cstddef>
 #include <cstdint>

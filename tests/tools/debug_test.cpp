@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,9 +46,12 @@ class DebugTool : public ::testing::Test {
     return tooltest::RunTool(DEBUG_PROGRAM, pc_.Root(), pc_.HostPath("C"), input);
   }
 
-  // Runs the debugger in C:\ with a host file or device as standard input;
-  // a run that has not ended after ten seconds is killed (status -1).
-  tooltest::ToolRun RunOnHostInput(const char* inputPath) const {
+  // Runs the debugger in C:\ with a host file or device as standard input,
+  // and files no longer than fileBytes when given (the signal of a longer
+  // write ignored, so that the write comes back short); a run that has not
+  // ended after ten seconds is killed (status -1).
+  tooltest::ToolRun RunOnHostInput(const char* inputPath,
+                                   std::optional<rlim_t> fileBytes = std::nullopt) const {
     int channel[2];
     tooltest::ToolRun run;
     if (pipe(channel) != 0) {
@@ -59,6 +65,12 @@ class DebugTool : public ::testing::Test {
         _exit(126);
       }
       close(channel[0]);
+      if (fileBytes) {
+        const rlimit limit{*fileBytes, *fileBytes};
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+          _exit(126);
+        }
+      }
       alarm(10);
       execl(DEBUG_PROGRAM, DEBUG_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
@@ -137,6 +149,37 @@ TEST_F(DebugTool, TypedAtTheConsoleShowsPromptsAndNoEcho) {
   EXPECT_EQ(run.output, "---CX 0000\r\n:- ^ Error\r\n-Writing 0200 bytes\r\n-");
   EXPECT_EQ(pc_.ReadHostFile("C/CBOOT.SEC"), Volume().substr(0, 512));
 }
+
+// Typed at the console, the end of the input ends the session where it
+// comes, and nothing typed after it is read; the output is the prompts and
+// the debugger's own lines. Ctrl-D at the start of a line is the terminal's
+// end of input.
+struct ConsoleEndCase {
+  const char* name;
+  const char* typed;
+  const char* output;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConsoleEndCase& c) {
+  return out << c.name;
+}
+
+class ConsoleInputEnd : public DebugTool, public ::testing::WithParamInterface<ConsoleEndCase> {};
+
+TEST_P(ConsoleInputEnd, EndsTheSessionThere) {
+  const ConsoleEndCase& c = GetParam();
+  const tooltest::ToolRun run =
+      tooltest::RunToolOnTerminal(DEBUG_PROGRAM, pc_.Root(), pc_.HostPath("C"), c.typed);
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, ConsoleInputEnd,
+    ::testing::Values(ConsoleEndCase{"AtTheCommandPrompt", "rcx\r200\r\x04q\r", "-CX 0000\r\n:-"},
+                      ConsoleEndCase{"AtRcxsPrompt", "rcx\r\x04q\r", "-CX 0000\r\n:"}),
+    testsupport::CaseName());
 
 TEST_F(DebugTool, LoadsSeveralSectorsFromAnySectorToAnyAddress) {
   const tooltest::ToolRun run = Run("n TWO.SEC\r\nl 300 2 1 2\r\nrcx\r\n400\r\nw 300\r\nq\r\n");
@@ -311,6 +354,19 @@ TEST_F(DebugTool, ALoadWithoutSectorsWritesNoNewFile) {
 
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_FALSE(pc_.HostFileExists("C/DBOOT.SEC"));
+}
+
+// A write that the disk cuts short leaves no part of the bytes behind,
+// which would pass for a capture of other ones.
+TEST_F(DebugTool, AWriteCutShortLeavesNoFile) {
+  pc_.WriteHostFile("input.txt", "n FOUR.SEC\r\nl100 2 0 4\r\nrcx\r\n800\r\nw\r\nq\r\n");
+  const tooltest::ToolRun run = RunOnHostInput(pc_.HostPath("input.txt").c_str(), 1024);
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find("Writing 0800 bytes\r\nInsufficient space on disk\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(pc_.HostFileExists("C/FOUR.SEC"));
 }
 
 TEST_F(DebugTool, WriteWithoutANameWritesNoFile) {

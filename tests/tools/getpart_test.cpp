@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <ostream>
@@ -14,8 +15,7 @@ namespace {
 constexpr std::string_view kPcWithDisk =
     "[drives]\nC = C\n[disks]\n80 = hd.img\n[bios]\nmemory = 640\n";
 constexpr std::string_view kPcWithoutDisk = "[drives]\nC = C\n[bios]\nmemory = 640\n";
-constexpr const char* kUnreadable =
-    "hard disk 80h is missing or cannot be read; PART.SEC not written";
+constexpr const char* kUnreadable = "hard disk 80h cannot be read; PART.SEC not written";
 
 // Two sectors: a master boot record with a partition entry (and the
 // signature unless told otherwise), then a sector that must not be copied.
@@ -36,12 +36,16 @@ std::string DiskImage(bool signature) {
   return disk;
 }
 
+// What PART.SEC holds after the run.
+enum class Capture { kNone, kEmpty, kMasterBootRecord };
+
 struct DiskCase {
   const char* name;
   std::string_view pcIni;
   std::optional<bool> signature;  // none: no image file at all
   int exitStatus;
   const char* message;
+  Capture capture;
 };
 
 std::ostream& operator<<(std::ostream& out, const DiskCase& c) {
@@ -50,22 +54,24 @@ std::ostream& operator<<(std::ostream& out, const DiskCase& c) {
 
 class GetPart : public ::testing::TestWithParam<DiskCase> {};
 
+// PART.SEC is left only when it says something true, and a capture an
+// earlier run left never stands for this one: it is there in every row.
 TEST_P(GetPart, CopiesOnlyAValidMasterBootRecord) {
   const DiskCase& c = GetParam();
   testsupport::TempPc pc(c.pcIni);
   if (c.signature) {
     pc.WriteHostFile("hd.img", DiskImage(*c.signature));
   }
+  pc.WriteHostFile("C/PART.SEC", "earlier capture");
 
   const tooltest::ToolRun run = tooltest::RunTool(GETPART_PROGRAM, pc.Root(), pc.HostPath("C"), "");
 
   EXPECT_EQ(run.exitStatus, c.exitStatus);
   EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-  if (c.exitStatus == 0) {
-    ASSERT_TRUE(pc.HostFileExists("C/PART.SEC"));
-    EXPECT_EQ(pc.ReadHostFile("C/PART.SEC"), DiskImage(true).substr(0, 512));
-  } else {
-    EXPECT_FALSE(pc.HostFileExists("C/PART.SEC"));
+  ASSERT_EQ(pc.HostFileExists("C/PART.SEC"), c.capture != Capture::kNone);
+  if (c.capture != Capture::kNone) {
+    EXPECT_EQ(pc.ReadHostFile("C/PART.SEC"),
+              c.capture == Capture::kEmpty ? "" : DiskImage(true).substr(0, 512));
   }
 }
 
@@ -74,33 +80,45 @@ constexpr DiskCase kDisks[] = {
      .pcIni = kPcWithDisk,
      .signature = true,
      .exitStatus = 0,
-     .message = "written to PART.SEC"},
+     .message = "written to PART.SEC",
+     .capture = Capture::kMasterBootRecord},
     {.name = "NoSignature",
      .pcIni = kPcWithDisk,
      .signature = false,
      .exitStatus = 2,
-     .message = "no 55AAh signature; PART.SEC not written"},
+     .message = "no 55AAh signature; PART.SEC not written",
+     .capture = Capture::kNone},
+    // The BIOS has no disk 80h: an empty PART.SEC says so.
     {.name = "NoDisk80",
      .pcIni = kPcWithoutDisk,
      .signature = std::nullopt,
-     .exitStatus = 1,
-     .message = kUnreadable},
+     .exitStatus = 0,
+     .message = "the BIOS reports no hard disk 80h; PART.SEC written empty",
+     .capture = Capture::kEmpty},
+    // A disk that is there but cannot be read is no PC without a disk.
     {.name = "Disk80ImageMissing",
      .pcIni = kPcWithDisk,
      .signature = std::nullopt,
      .exitStatus = 1,
-     .message = kUnreadable},
+     .message = kUnreadable,
+     .capture = Capture::kNone},
 };
 
 INSTANTIATE_TEST_SUITE_P(Disks, GetPart, ::testing::ValuesIn(kDisks), testsupport::CaseName());
 
-TEST(GetPartFailure, LeavesAnEarlierCaptureAsItWas) {
-  testsupport::TempPc pc(kPcWithoutDisk);
+// An earlier capture that cannot be removed could pass for this run's: the
+// tool ends without reading, and says so.
+TEST(GetPartFailure, AnEarlierCaptureThatCannotBeRemovedEndsTheRun) {
+  testsupport::TempPc pc(kPcWithDisk);
+  pc.WriteHostFile("hd.img", DiskImage(true));
   pc.WriteHostFile("C/PART.SEC", "earlier capture");
+  // No write permission: DOS's read-only attribute, which a delete refuses.
+  ASSERT_EQ(::chmod(pc.HostPath("C/PART.SEC").c_str(), 0444), 0);
 
   const tooltest::ToolRun run = tooltest::RunTool(GETPART_PROGRAM, pc.Root(), pc.HostPath("C"), "");
 
-  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.exitStatus, 3);
+  EXPECT_NE(run.output.find("cannot remove the earlier PART.SEC"), std::string::npos) << run.output;
   EXPECT_EQ(pc.ReadHostFile("C/PART.SEC"), "earlier capture");
 }
 

@@ -217,6 +217,8 @@ void DebugSession::WriteNamedFile(CommandParser& parser, std::size_t commandColu
                : pc_.Write(file.value, workArea_.data() + start, cx_);
   const platform::DosError closed = pc_.Close(file.value);
   if (!written.ok() || written.value != cx_ || closed != platform::kNoError) {
+    // A part of the bytes would pass for a capture of other ones.
+    static_cast<void>(pc_.Delete(fileName_));  // at best; the message says the write failed
     WriteLine("Insufficient space on disk");
   }
 }

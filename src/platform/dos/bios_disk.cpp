@@ -166,6 +166,19 @@ DosError ReadOneSector(std::uint8_t disk, std::uint32_t sector, const DiskAccess
 
 }  // namespace
 
+bool BiosHasDisk(std::uint8_t disk) {
+  constexpr std::uint8_t kFirstHardDisk = 0x80;
+  if (disk < kFirstHardDisk) {
+    return true;
+  }
+  Registers registers;
+  registers.ax = 0x0800;
+  registers.dx = disk;
+  Interrupt<0x13>(registers);
+  const std::uint8_t hardDisks = static_cast<std::uint8_t>(registers.dx);
+  return !registers.carry && hardDisks > disk - kFirstHardDisk;
+}
+
 DosError ReadBiosDisk(std::uint8_t disk, std::uint32_t first, std::uint16_t count, char* buffer) {
   DiskAccess access;
   access.byNumber = HasExtensions(disk);

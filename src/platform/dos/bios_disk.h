@@ -16,4 +16,9 @@ namespace platform::dos {
 // only. A read that leaves the buffer as it was (no such disk) fails.
 DosError ReadBiosDisk(std::uint8_t disk, std::uint32_t first, std::uint16_t count, char* buffer);
 
+// Whether the BIOS reports hard disk disk (80h and up) as there (interrupt
+// 13h AH=08h: carry clear, and DL, the count of hard disks, reaching it).
+// Any other disk counts as there: only a firm "none" answers false.
+bool BiosHasDisk(std::uint8_t disk);
+
 }  // namespace platform::dos

@@ -140,7 +140,13 @@ DosError DosSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t fi
 
 DosError DosSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
                                          std::uint16_t count, char* buffer) {
-  return ReadBiosDisk(disk, first, count, buffer);
+  const DosError error = ReadBiosDisk(disk, first, count, buffer);
+  // Asked only after a read failed, so that a disk that reads is never
+  // taken for one that is not there.
+  if (error != kNoError && !BiosHasDisk(disk)) {
+    return kInvalidDrive;
+  }
+  return error;
 }
 
 }  // namespace platform::dos

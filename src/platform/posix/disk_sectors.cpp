@@ -100,13 +100,18 @@ DosError PosixSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t 
 
 DosError PosixSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
                                            std::uint16_t count, char* buffer) {
-  std::optional<SectorSource> source;
+  // The last entry for a disk wins, as a later line of PC.INI does.
+  const SectorSource* source = nullptr;
   for (const auto& [number, diskSource] : config_.disks) {
     if (number == disk) {
-      source = diskSource;
+      source = &diskSource;
     }
   }
-  return ReadSectors(source, first, count, buffer);
+  // A disk PC.INI does not name is one this PC's BIOS does not have.
+  if (source == nullptr) {
+    return kInvalidDrive;
+  }
+  return ReadSectors(*source, first, count, buffer);
 }
 
 std::string SectorSourceProblem(const PcConfig& config) {

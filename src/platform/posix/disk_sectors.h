@@ -19,7 +19,8 @@ class PosixSectorReads final : public SectorReads {
  public:
   explicit PosixSectorReads(PcConfig config) : config_(std::move(config)) {}
 
-  // kInvalidDrive for a drive the PC lacks.
+  // kInvalidDrive for a drive the PC lacks, and for a disk that PC.INI's
+  // [disks] does not name.
   [[nodiscard]] DosError ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                             std::uint16_t count, char* buffer) override;
   [[nodiscard]] DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
