@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/posix/cp437.h"
+#include "platform/posix/dos_error_codes.h"
 #include "platform/posix/program_runner.h"
 
 namespace platform::posix {
@@ -23,7 +24,7 @@ DosError CheckProgram(const DosPaths& paths, HostFile& file) {
   const BeneathFolder& folder = paths.DriveFolder(file.drive);
   const int found = folder.Open(file.relativePath, O_PATH);
   if (found < 0) {
-    return errno == EXDEV ? kAccessDenied : kFileNotFound;
+    return DosErrorOfLookup(errno, kFileNotFound);
   }
   struct stat status;
   const bool isFile = fstat(found, &status) == 0 && S_ISREG(status.st_mode);
@@ -33,7 +34,7 @@ DosError CheckProgram(const DosPaths& paths, HostFile& file) {
   }
   std::optional<std::string> resolved = folder.Resolve(file.relativePath);
   if (!resolved) {
-    return errno == EXDEV ? kAccessDenied : kFileNotFound;
+    return DosErrorOfLookup(errno, kFileNotFound);
   }
   file.hostPath = std::move(*resolved);
   return kNoError;
@@ -311,9 +312,9 @@ void PosixServices::WaitTicks(std::uint32_t ticks) {
 DosError PosixServices::HoldPc() {
   failures_.Forget();
   if (!pcLock_) {
-    RunLock lock = RunLock::Take(RunLockFolder(config_), kRunLockWaitNanoseconds);
+    RunLock lock = RunLock::Take(RunLockFolders(config_), kRunLockWaitNanoseconds);
     if (!lock.Held()) {
-      return Note(kLockViolation);
+      return Note(lock.Error());
     }
     pcLock_.emplace(std::move(lock));
   }

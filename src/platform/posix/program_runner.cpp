@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/command_tail.h"
+#include "platform/posix/dos_error_codes.h"
 #include "platform/posix/signal_ends.h"
 
 extern char** environ;
@@ -30,6 +31,9 @@ DosError DosErrorOfExec(int errorNumber) {
     case ENOMEM:
     case E2BIG:
       return kInsufficientMemory;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
     default:
       return kAccessDenied;
   }
@@ -111,7 +115,7 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
 
   int startPipe[2];
   if (pipe2(startPipe, O_CLOEXEC) != 0) {
-    return {0, kInsufficientMemory};
+    return {0, DosErrorFromErrno(errno)};
   }
   // As a DOS parent does, this one sits out Ctrl-C while the child runs.
   struct sigaction ignore {};
