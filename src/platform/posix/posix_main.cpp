@@ -2,6 +2,7 @@
 // --version, sets how abnormal ends leave the terminal and the programs run,
 // builds the PC the program runs on and calls the program's own entry.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,25 @@ std::string StartedName(const char* argv0) {
 int StartFailure(const char* argv0, const std::string& message) {
   platform::posix::WriteAll(STDERR_FILENO, StartedName(argv0) + ": " + message + "\n");
   return 255;
+}
+
+// Opens /dev/null on each standard handle that is closed at start. Left
+// closed, the number would go to the first file the program opens (its
+// drive's folder), which a write to standard output, or a child's
+// redirection of it, would then hit or replace. False when one cannot be
+// opened.
+bool OpenMissingStandardHandles() {
+  for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
+    if (fcntl(handle, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
+    // The lowest free number is the handle itself.
+    const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+    if (opened != handle) {
+      return false;
+    }
+  }
+  return true;
 }
 
 constexpr std::string_view kPackageVersion = "1.05a";
@@ -120,9 +140,13 @@ namespace platform::posix {
 int main(int argc, char** argv) {
   using namespace platform::posix;
   // Answered before anything of the PC is looked at: no PC.INI, no lock, no
-  // file of the PC, no program run.
+  // file of the PC, no program run; and before the standard handles are
+  // mended, so that an answer to a closed standard output is a write error.
   if (const Convention asked = ConventionAsked(argc, argv); asked != Convention::kNone) {
     return AnswerConvention(asked, argv[0]);
+  }
+  if (!OpenMissingStandardHandles()) {
+    return StartFailure(argv[0], "a closed standard handle cannot be opened on /dev/null");
   }
   InstallSignalEnds();
   StartState state;
