@@ -63,6 +63,18 @@ TEST_F(PosixMainTest, RefusesAPcFolderWithoutPcIni) {
       << run.errors;
 }
 
+// A fault in PC.INI is told with the line's bytes, its control bytes
+// written out rather than sent to the terminal.
+TEST_F(PosixMainTest, WritesThePcIniFaultWithItsControlBytesEscaped) {
+  folder_.WriteHostFile("PC.INI", "[drives]\nC = C\n[dri\x1B[2Jves]\n");
+  Finished run = RunProgram(kProbe, {}, folder_.HostPath("C/GUARD"), folder_.Root());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.errors.find("PC.INI: line 3: unknown section [dri\\x1B[2Jves]\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+}
+
 // The checker refuses, before anything runs, a PC whose captures could not
 // read a sector: the reason names the source as PC.INI gives it.
 TEST(CheckerStart, RefusesAPcWhoseSectorSourcesCannotDeliverAFirstSector) {

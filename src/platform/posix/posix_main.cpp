@@ -13,6 +13,7 @@
 
 #include "platform/posix/command_tail.h"
 #include "platform/posix/disk_sectors.h"
+#include "platform/posix/error_lines.h"
 #include "platform/posix/posix_services.h"
 #include "platform/posix/program_start.h"
 #include "platform/posix/signal_ends.h"
@@ -34,7 +35,10 @@ std::string StartedName(const char* argv0) {
 }
 
 int StartFailure(const char* argv0, const std::string& message) {
-  platform::posix::WriteAll(STDERR_FILENO, StartedName(argv0) + ": " + message + "\n");
+  // PC.INI's values and the host's paths may hold any byte.
+  platform::posix::WriteAll(
+      STDERR_FILENO,
+      platform::posix::EscapedForTerminal(StartedName(argv0) + ": " + message) + "\n");
   return 255;
 }
 
