@@ -63,6 +63,32 @@ TEST_F(PosixMainTest, RefusesAPcFolderWithoutPcIni) {
       << run.errors;
 }
 
+// A program that could not hold its drive folders, their locks and two more
+// descriptors could do none of its work: it refuses to start, saying why,
+// rather than fail at its first file. The PC has two drives: 3 standard
+// handles (the shell closes every other), 2 folders, 2 locks and 2 more.
+TEST_F(PosixMainTest, RefusesToStartWithTooFewDescriptors) {
+  struct Case {
+    int limit;
+    int status;
+  };
+  constexpr Case kCases[] = {{8, 255}, {9, 7}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.limit);
+    Finished run = RunProgram("/bin/sh",
+                              {"-c",
+                               "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n " +
+                                   std::to_string(c.limit) + " && exec \"$0\"",
+                               kProbe},
+                              folder_.HostPath("C/GUARD"), folder_.Root());
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const bool refused = run.errors.find(
+                             ": too many open files: the PC needs 6 more descriptors "
+                             "open at once\n") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 255) << run.errors;
+  }
+}
+
 // A fault in PC.INI is told with the line's bytes, its control bytes
 // written out rather than sent to the terminal.
 TEST_F(PosixMainTest, WritesThePcIniFaultWithItsControlBytesEscaped) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/command_tail.h"
 #include "platform/posix/disk_sectors.h"
@@ -59,6 +60,38 @@ bool OpenMissingStandardHandles() {
     }
   }
   return true;
+}
+
+// The descriptors a program needs free at start: each drive folder twice
+// (the folder that names are opened beneath, and the checker's run lock on
+// it) and two more (the lock on the PC folder and one file; the command
+// processor's start-up pipe; a tool's script and capture). With fewer no
+// program of the system can do its work, and it would fail at its first
+// file with nothing learnt; the sanitizers' own checks, which need a pipe,
+// would fail before that.
+int DescriptorsNeeded(const platform::posix::PcConfig& config) {
+  int drives = 0;
+  for (const std::optional<std::string>& folder : config.driveFolders) {
+    drives += folder ? 1 : 0;
+  }
+  return 2 * drives + 2;
+}
+
+// Whether count more descriptors can be open at once, tried by opening them.
+bool DescriptorsFree(int count) {
+  std::vector<int> taken;
+  bool free = true;
+  for (int i = 0; i < count && free; ++i) {
+    const int descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    free = descriptor >= 0;
+    if (free) {
+      taken.push_back(descriptor);
+    }
+  }
+  for (int descriptor : taken) {
+    close(descriptor);
+  }
+  return free;
 }
 
 constexpr std::string_view kPackageVersion = "1.05a";
@@ -168,6 +201,11 @@ int main(int argc, char** argv) {
     state.config = std::move(read.config);
   } else {
     state.config = DefaultPcConfig(ProgramHostPath(argv[0]));
+  }
+
+  if (const int needed = DescriptorsNeeded(state.config); !DescriptorsFree(needed)) {
+    return StartFailure(argv[0], "too many open files: the PC needs " + std::to_string(needed) +
+                                     " more descriptors open at once");
   }
 
   char workingDirectory[PATH_MAX];
