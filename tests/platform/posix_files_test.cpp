@@ -130,7 +130,9 @@ TEST_F(PosixFilesTest, NoDescriptorLeftIsTooManyOpenFiles) {
       {"open a name in another case",
        [](platform::Services& pc) { return pc.Open("MIXED.CHK", Access::kRead).error; }},
       {"open through a folder",
-       [](platform::Services& pc) { return pc.Open("C:\\GUARD\\SUB\\X.CHK", Access::kRead).error; }},
+       [](platform::Services& pc) {
+         return pc.Open("C:\\GUARD\\SUB\\X.CHK", Access::kRead).error;
+       }},
       {"create", [](platform::Services& pc) { return pc.Create("NEW.CHK").error; }},
       {"find", [](platform::Services& pc) { return pc.FindFirst("*.CHK", 0).error; }},
       {"change directory", [](platform::Services& pc) { return pc.SetCurrentDirectory("SUB"); }},
@@ -142,6 +144,9 @@ TEST_F(PosixFilesTest, NoDescriptorLeftIsTooManyOpenFiles) {
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
   for (const Call& c : kCalls) {
     SCOPED_TRACE(c.what);
+    // The sanitizers check a call's dynamic type through a pipe the first
+    // time they meet it; met once here, it needs no descriptor below.
+    static_cast<void>(pc_->ExtendedError());
     // Every descriptor below a lowered limit is taken, then the call made.
     std::vector<int> fillers;
     rlimit lowered = before;
