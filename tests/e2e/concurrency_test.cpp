@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,9 @@ const std::string kAllClear = "ALL APPEARS TO BE OK \xFB";
 // empty, standard output and errors kept in a file.
 class BatchRun {
  public:
-  BatchRun(const DemoPc& pc, const std::string& argument) : outputPath_(pc.HostPath("batch.out")) {
+  // On the demo PC, or on the PC folder pcRoot when one is given.
+  BatchRun(const DemoPc& pc, const std::string& argument, const std::string& pcRoot = "")
+      : outputPath_(pc.HostPath("batch.out")) {
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -36,7 +39,7 @@ class BatchRun {
           dup2(output, 2) < 0 || chdir(pc.HostPath("C/GUARD").c_str()) != 0) {
         _exit(127);
       }
-      setenv("DOSPC", pc.Root().c_str(), 1);
+      setenv("DOSPC", pcRoot.empty() ? pc.Root().c_str() : pcRoot.c_str(), 1);
       const std::string program = pc.HostPath("C/GUARD/BAITWARD.EXE");
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       if (!argument.empty()) {
@@ -57,6 +60,12 @@ class BatchRun {
     return WEXITSTATUS(status);
   }
   std::string Output() const { return ReadHostFile(outputPath_); }
+  // Whether the run has not ended yet.
+  bool Running() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
 
  private:
   std::string outputPath_;
@@ -176,6 +185,33 @@ TEST(OneRunAtATime, ARunThatCannotHaveThePcWithinAMinuteEndsInPermissionDenied) 
   EXPECT_LT(waited, std::chrono::seconds(75));
   EXPECT_FALSE(pc.Exists("C/GUARD/CBOOT.CHK"));
   EXPECT_FALSE(pc.Exists("C/GUARD/GETBOOT.SCR"));
+}
+
+// A second PC folder whose drive C: is the demo PC's: the two PCs share the
+// home directory, where each run makes its captures. While a run of the demo
+// PC holds that drive folder, a run of the other PC waits, then runs.
+TEST(OneRunAtATime, PcsSharingADriveFolderTakeTurns) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  ASSERT_EQ(pc.Create().exitStatus, 0);
+  ASSERT_EQ(mkdir(pc.HostPath("OTHER").c_str(), 0755), 0);
+  pc.Write("OTHER/PC.INI", "[drives]\nC = " + pc.HostPath("C") +
+                               "\n[sectors]\nC = " + pc.HostPath("hd0.disk") +
+                               "@63\n[disks]\n80 = " + pc.HostPath("hd0.disk") +
+                               "\n[environment]\nCOMSPEC = C:\\DOS\\COMMAND.COM\nPATH = C:\\DOS\n");
+  const int holder = open(pc.HostPath("C").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  // Held for longer than a whole run takes.
+  BatchRun other(pc, "", pc.HostPath("OTHER"));
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  const bool waited = other.Running();
+  close(holder);
+
+  EXPECT_TRUE(waited) << other.Output();
+  EXPECT_EQ(other.Finish(), 0) << other.Output();
+  EXPECT_NE(other.Output().find("ALL APPEARS TO BE OK"), std::string::npos) << other.Output();
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ const EndCase kCases[] = {
     {"Xcpu", SIGXCPU, Moment::kKeyWait},
     {"Xfsz", SIGXFSZ, Moment::kBaitProgram},
     {"CtrlCTyped", SIGINT, Moment::kKeyWait, "\x03"},
+    // Signals no list of the usual ones names: every one whose default ends
+    // the program ends it this way.
+    {"Trap", SIGTRAP, Moment::kKeyWait},
+    {"Stkflt", SIGSTKFLT, Moment::kKeyWait},
+    {"Rtmin", SIGRTMIN, Moment::kBaitProgram},
 };
 
 // A bait program that runs on until it is ended: it notes its process id

@@ -32,6 +32,11 @@ class DosPathsTest : public testing::Test {
     pc_.WriteHostFile("C/DOS/COMMAND.COM", "x");
     pc_.WriteHostFile("C/a long directory name/long file name.text", "x");
     pc_.WriteHostFile("D/DATA/D.TXT", "x");
+    // Names that differ in case alone, files and folders.
+    pc_.WriteHostFile("C/Guard/bait.com", "x");
+    pc_.WriteHostFile("C/Guard/BAIT.COM", "x");
+    pc_.WriteHostFile("C/CASE/X.TXT", "x");
+    pc_.WriteHostFile("C/case/X.TXT", "x");
     services_ = pc_.Start("C:\\GUARD");
   }
   PosixServices& Pc() { return static_cast<PosixServices&>(*services_); }
@@ -76,6 +81,13 @@ constexpr MappingCase kMappingCases[] = {
     {"C:\\DOS\\New Long Name.Text", "C/DOS/NEW LONG NAME.TEXT", false, 0},
     {"D:D.TXT", "D/D.TXT", false, 0},
     {"d:\\data\\d.txt", "D/DATA/D.TXT", true, 0},
+    // The name as given wins over another case of it; of the others, the
+    // first in byte order.
+    {"bait.com", "C/Guard/bait.com", true, 0},
+    {"BAIT.COM", "C/Guard/BAIT.COM", true, 0},
+    {"Bait.Com", "C/Guard/BAIT.COM", true, 0},
+    {"C:\\case\\X.TXT", "C/case/X.TXT", true, 0},
+    {"C:\\CASE\\X.TXT", "C/CASE/X.TXT", true, 0},
     {"C:\\NOWHERE\\X.CHK", "", false, platform::kPathNotFound},
     {"C:\\GUARD\\FINGERS.CHK\\X", "", false, platform::kPathNotFound},
     {"E:\\X.CHK", "", false, platform::kInvalidDrive},
@@ -261,6 +273,26 @@ TEST(LocateHostDirectory, FindsTheInnermostDriveFolder) {
 
   EXPECT_FALSE(DosPaths::LocateHostDirectory(read.config, pc.Root()));
   EXPECT_FALSE(DosPaths::LocateHostDirectory(read.config, pc.HostPath("CX")));
+}
+
+// A drive whose folder is missing holds no directory: it is passed over
+// (never read as a folder; the sanitizer build sees such a read), and the
+// drives after it are still looked at.
+TEST(LocateHostDirectory, SkipsADriveWhoseFolderIsMissing) {
+  testsupport::TempPc pc("[drives]\nC = C\nD = GONE\nE = E\n");
+  mkdir(pc.HostPath("C/Sub").c_str(), 0755);
+  ASSERT_EQ(rmdir(pc.HostPath("GONE").c_str()), 0);
+  platform::posix::PcConfigResult read = platform::posix::ReadPcConfig(pc.Root());
+  ASSERT_EQ(read.error, "");
+
+  std::optional<DosLocation> inC = DosPaths::LocateHostDirectory(read.config, pc.HostPath("C/Sub"));
+  ASSERT_TRUE(inC);
+  EXPECT_EQ(inC->drive, 2);
+  EXPECT_EQ(inC->names, std::vector<std::string>{"Sub"});
+  std::optional<DosLocation> inE = DosPaths::LocateHostDirectory(read.config, pc.HostPath("E"));
+  ASSERT_TRUE(inE);
+  EXPECT_EQ(inE->drive, 4);
+  EXPECT_FALSE(DosPaths::LocateHostDirectory(read.config, pc.HostPath("GONE")));
 }
 
 }  // namespace

@@ -70,6 +70,18 @@ TEST(ReadPcConfig, NamesWhatIsWrong) {
       {"[bios]\nmemory = 640K\n", "bad memory size"},
       {"[bios]\nmemory = 70000\n", "bad memory size"},
       {"[drives]\nthis line has no equals sign\n", "bad line 2"},
+      // A typo is refused with its line, not passed over.
+      {"[drives]\nC = C\n[drvies]\nD = D\n", "PC.INI: line 3: unknown section [drvies]"},
+      {"[drives]\nC = C\n\n  [sector] ; typo\n", "PC.INI: line 4: unknown section [sector]"},
+      {"[drives]\nC = C\n[ bios ]\nmemory = 512\n", "PC.INI: line 3: unknown section [ bios ]"},
+      {"[bios]\nmemory = 512\nmemroy = 640\n",
+       "PC.INI: line 3: unknown key in [bios]: memroy = 640"},
+      {"COMSPEC = C:\\COMMAND.COM\n[drives]\nC = C\n",
+       "PC.INI: line 1: entry outside any section: COMSPEC = C:\\COMMAND.COM"},
+      {"[drives]\nC = C\n[disks]\n80 = hd0.disk\n7F = hd1.disk\n",
+       "PC.INI: line 5: bad disk in [disks]: 7F = hd1.disk"},
+      // The first fault is the one named.
+      {"[bios]\nmemory = 1M\n[drvies]\n", "PC.INI: line 2: bad memory size"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.ini);
@@ -78,6 +90,17 @@ TEST(ReadPcConfig, NamesWhatIsWrong) {
     PcConfigResult read = ReadPcConfig(pc.Root());
     EXPECT_NE(read.error.find(c.complaint), std::string::npos) << read.error;
   }
+}
+
+// Every section, in any case, is known: none of them is a typo.
+TEST(ReadPcConfig, KnowsEverySectionInAnyCase) {
+  testsupport::TempPc pc(
+      "\xEF\xBB\xBF[DRIVES]\nC = C\n[Sectors]\nC = hd0.disk\n[DISKS]\n80 = hd0.disk\n"
+      "[Bios]\nMEMORY = 512\n[ENVIRONMENT]\nPATH = C:\\DOS\n");
+  PcConfigResult read = ReadPcConfig(pc.Root());
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.config.memoryKb, 512);
+  EXPECT_EQ(read.config.disks.size(), 1u);
 }
 
 TEST(ReadPcConfig, AMissingPcIniIsAnError) {
@@ -126,32 +149,44 @@ TEST(ParsePcConfig, RefusesWhatInihCannotReadWhole) {
 }
 
 TEST(ReadPcConfig, EndsAtTheSizeLimitWhateverThePcIniIs) {
-  testsupport::TempPc endless;
-  ASSERT_EQ(unlink(endless.HostPath("PC.INI").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/zero", endless.HostPath("PC.INI").c_str()), 0);
-  EXPECT_EQ(ReadPcConfig(endless.Root()).error,
-            endless.HostPath("PC.INI") + ": longer than 65536 bytes");
-
   // Four gigabytes of holes, read no further than the limit.
   testsupport::TempPc huge;
   ASSERT_EQ(truncate(huge.HostPath("PC.INI").c_str(), 4LL << 30), 0);
   EXPECT_EQ(ReadPcConfig(huge.Root()).error, huge.HostPath("PC.INI") + ": longer than 65536 bytes");
-
-  testsupport::TempPc folder;
-  ASSERT_EQ(unlink(folder.HostPath("PC.INI").c_str()), 0);
-  ASSERT_EQ(mkdir(folder.HostPath("PC.INI").c_str(), 0755), 0);
-  EXPECT_EQ(ReadPcConfig(folder.Root()).error, "cannot read " + folder.HostPath("PC.INI"));
 }
 
-TEST(ReadPcConfig, AProgramOnAnEndlessPcIniStopsWithTheReason) {
+// A PC.INI that is no regular file, each made in place of PC.INI by its
+// row's maker; a FIFO nobody writes would hold the start up for good.
+struct IrregularCase {
+  const char* name;
+  int (*make)(const char* path);
+};
+
+const IrregularCase kIrregularCases[] = {
+    {"fifo", [](const char* path) { return mkfifo(path, 0644); }},
+    {"endless device", [](const char* path) { return symlink("/dev/zero", path); }},
+    {"folder", [](const char* path) { return mkdir(path, 0755); }},
+};
+
+TEST(ReadPcConfig, RefusesAPcIniThatIsNoRegularFile) {
+  for (const IrregularCase& c : kIrregularCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempPc pc;
+    ASSERT_EQ(unlink(pc.HostPath("PC.INI").c_str()), 0);
+    ASSERT_EQ(c.make(pc.HostPath("PC.INI").c_str()), 0);
+    EXPECT_EQ(ReadPcConfig(pc.Root()).error, pc.HostPath("PC.INI") + ": not a regular file");
+  }
+}
+
+TEST(ReadPcConfig, AProgramOnAFifoPcIniStopsWithTheReason) {
   testsupport::TempPc pc;
   ASSERT_EQ(unlink(pc.HostPath("PC.INI").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/zero", pc.HostPath("PC.INI").c_str()), 0);
+  ASSERT_EQ(mkfifo(pc.HostPath("PC.INI").c_str(), 0644), 0);
   const platformtest::Finished run =
       platformtest::RunProgram(PLATFORM_PROBE_PATH, {}, pc.HostPath("C"), pc.Root());
   EXPECT_EQ(run.status, 255);
   EXPECT_NE(run.errors.find(": the PC in DOSPC cannot be used: " + pc.HostPath("PC.INI") +
-                            ": longer than 65536 bytes\n"),
+                            ": not a regular file\n"),
             std::string::npos)
       << run.errors;
 }

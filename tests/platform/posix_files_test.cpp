@@ -1,12 +1,15 @@
 #include "platform/posix/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix/dos_error_codes.h"
 #include "support/temp_pc.h"
@@ -95,6 +98,8 @@ TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
       {"delete read-only", pc_->Delete("RO.CHK"), 5},
       {"delete a folder", pc_->Delete("SUB"), 5},
       {"delete a pipe", pc_->Delete("PIPE"), 5},
+      {"open a pipe", pc_->Open("PIPE", Access::kRead).error, 5},
+      {"open a pipe for writing", pc_->Open("PIPE", Access::kWrite).error, 5},
       {"delete missing", pc_->Delete("MISSING.CHK"), 2},
       {"read a bad handle", pc_->Read(99, nullptr, 1).error, 6},
       {"close a bad handle", pc_->Close(4), 6},
@@ -105,6 +110,60 @@ TEST_F(PosixFilesTest, RefusalsCarryDosCodesAndTheExtendedError) {
   }
   EXPECT_EQ(folder_.ReadHostFile("C/GUARD/RO.CHK"), "old");
   EXPECT_TRUE(folder_.HostFileExists("C/GUARD/PIPE"));
+}
+
+// Every descriptor taken (as under a low "ulimit -n"): each call that needs
+// one refuses with "too many open files", whatever it was doing when none
+// was left, and not with the refusal of a missing name.
+TEST_F(PosixFilesTest, NoDescriptorLeftIsTooManyOpenFiles) {
+  folder_.WriteHostFile("C/GUARD/F.CHK", "x");
+  folder_.WriteHostFile("C/GUARD/Mixed.Chk", "x");
+  folder_.WriteHostFile("C/GUARD/SUB/X.CHK", "x");
+  folder_.WriteHostFile("C/DOS/COMMAND.COM", "x");
+  struct Call {
+    const char* what;
+    platform::DosError (*call)(platform::Services& pc);
+  };
+  constexpr Call kCalls[] = {
+      {"open in the current directory",
+       [](platform::Services& pc) { return pc.Open("F.CHK", Access::kRead).error; }},
+      {"open a name in another case",
+       [](platform::Services& pc) { return pc.Open("MIXED.CHK", Access::kRead).error; }},
+      {"open through a folder",
+       [](platform::Services& pc) {
+         return pc.Open("C:\\GUARD\\SUB\\X.CHK", Access::kRead).error;
+       }},
+      {"create", [](platform::Services& pc) { return pc.Create("NEW.CHK").error; }},
+      {"find", [](platform::Services& pc) { return pc.FindFirst("*.CHK", 0).error; }},
+      {"change directory", [](platform::Services& pc) { return pc.SetCurrentDirectory("SUB"); }},
+      {"hold the PC", [](platform::Services& pc) { return pc.HoldPc(); }},
+      {"run a program",
+       [](platform::Services& pc) { return pc.Execute("C:\\DOS\\COMMAND.COM", "").error; }},
+  };
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  for (const Call& c : kCalls) {
+    SCOPED_TRACE(c.what);
+    // The sanitizers check a call's dynamic type through a pipe the first
+    // time they meet it; met once here, it needs no descriptor below.
+    static_cast<void>(pc_->ExtendedError());
+    // Every descriptor below a lowered limit is taken, then the call made.
+    std::vector<int> fillers;
+    rlimit lowered = before;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int filler; (filler = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+      fillers.push_back(filler);
+    }
+    const platform::DosError error = c.call(*pc_);
+    const platform::DosError extended = pc_->ExtendedError();
+    for (int filler : fillers) {
+      close(filler);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(error, platform::kTooManyOpenFiles);
+    EXPECT_EQ(extended, platform::kTooManyOpenFiles);
+  }
 }
 
 TEST_F(PosixFilesTest, ExtendedErrorNamesTheLastFailure) {

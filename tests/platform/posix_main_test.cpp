@@ -63,6 +63,44 @@ TEST_F(PosixMainTest, RefusesAPcFolderWithoutPcIni) {
       << run.errors;
 }
 
+// A program that could not hold its drive folders, their locks and two more
+// descriptors could do none of its work: it refuses to start, saying why,
+// rather than fail at its first file. The PC has two drives: 3 standard
+// handles (the shell closes every other), 2 folders, 2 locks and 2 more.
+TEST_F(PosixMainTest, RefusesToStartWithTooFewDescriptors) {
+  struct Case {
+    int limit;
+    int status;
+  };
+  constexpr Case kCases[] = {{8, 255}, {9, 7}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.limit);
+    Finished run = RunProgram("/bin/sh",
+                              {"-c",
+                               "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n " +
+                                   std::to_string(c.limit) + " && exec \"$0\"",
+                               kProbe},
+                              folder_.HostPath("C/GUARD"), folder_.Root());
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    const bool refused = run.errors.find(
+                             ": too many open files: the PC needs 6 more descriptors "
+                             "open at once\n") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 255) << run.errors;
+  }
+}
+
+// A fault in PC.INI is told with the line's bytes, its control bytes
+// written out rather than sent to the terminal.
+TEST_F(PosixMainTest, WritesThePcIniFaultWithItsControlBytesEscaped) {
+  folder_.WriteHostFile("PC.INI", "[drives]\nC = C\n[dri\x1B[2Jves]\n");
+  Finished run = RunProgram(kProbe, {}, folder_.HostPath("C/GUARD"), folder_.Root());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.errors.find("PC.INI: line 3: unknown section [dri\\x1B[2Jves]\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << run.errors;
+}
+
 // The checker refuses, before anything runs, a PC whose captures could not
 // read a sector: the reason names the source as PC.INI gives it.
 TEST(CheckerStart, RefusesAPcWhoseSectorSourcesCannotDeliverAFirstSector) {

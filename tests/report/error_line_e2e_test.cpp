@@ -29,6 +29,7 @@ enum class Setup {
   kTopDriveNotANumber,
   kNoFingerprints,
   kNoCommandProcessor,
+  kControlBytesInComspec,
 };
 
 struct LineCase {
@@ -82,6 +83,13 @@ constexpr LineCase kCases[] = {
      .argument = "/CREATE",
      .failedFile = "C:\\DOS\\COMMAND.COM",
      .message = "Illegal function call"},
+    // A name from PC.INI holding an escape sequence and a bell reaches the
+    // line written out, not acted on by the terminal.
+    {.name = "ControlBytesInANameAreEscaped",
+     .setup = Setup::kControlBytesInComspec,
+     .argument = "/CREATE",
+     .failedFile = "C:\\DOS\\\\x1B[2JCMD\\x07.COM",
+     .message = "Illegal function call"},
 };
 
 class ErrorLine : public testing::TestWithParam<LineCase> {};
@@ -105,6 +113,10 @@ TEST_P(ErrorLine, NamesTheFileOfTheFailureThatEndedTheRun) {
       break;
     case Setup::kNoCommandProcessor:
       pc.Remove("C/DOS/COMMAND.COM");
+      break;
+    case Setup::kControlBytesInComspec:
+      ASSERT_TRUE(pc.Replace("PC.INI", "COMSPEC = C:\\DOS\\COMMAND.COM",
+                             "COMSPEC = C:\\DOS\\\x1B[2JCMD\a.COM"));
       break;
   }
   ProgramRun run = CheckerRun(pc, c.argument);

@@ -74,6 +74,48 @@ TEST(FailureLines, NameTheFailedFileAndHintAtAMissingDosPc) {
   }
 }
 
+// A name may hold any byte (PC.INI and the host's file names give them):
+// none that a terminal acts on reaches it as it is.
+TEST(EscapedForTerminal, WritesControlsAndStrayBytesAsHex) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string escaped;
+  };
+  const Case kCases[] = {
+      {"a DOS path as it is", "C:\\GUARD\\FILELIST.INI", "C:\\GUARD\\FILELIST.INI"},
+      {"an escape sequence", "C:\\\x1B[2JX.COM", "C:\\\\x1B[2JX.COM"},
+      {"a line end", "A\nB\rC", "A\\x0AB\\x0DC"},
+      {"a tab, a bell and DEL", "\t\a\x7F", "\\x09\\x07\\x7F"},
+      {"a C1 control in UTF-8",
+       "A\xC2\x9B"
+       "2J",
+       "A\\xC2\\x9B2J"},
+      {"a lone C1 byte",
+       "A\x9B"
+       "2J",
+       "A\\x9B2J"},
+      {"UTF-8 letters kept", "C:\\CAF\xC3\x89\\\xE2\x88\x9A", "C:\\CAF\xC3\x89\\\xE2\x88\x9A"},
+      {"a cut sequence", "A\xE2\x88", "A\\xE2\\x88"},
+      {"an overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+      {"a NUL", std::string("A\0B", 3), "A\\x00B"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::posix::EscapedForTerminal(c.text), c.escaped);
+  }
+}
+
+TEST(FailureLines, WriteTheNameAndTheProgramEscaped) {
+  const FailedFile failed{"C:\\DOS\\\x1B[31mCMD\n.COM", platform::kFileNotFound,
+                          FileCall::kExecute};
+  EXPECT_EQ(
+      platform::posix::FailureLines("bait\x1B"
+                                    "ward",
+                                    "File not found", failed, false),
+      std::vector<std::string>{"bait\\x1Bward: C:\\DOS\\\\x1B[31mCMD\\x0A.COM: File not found"});
+}
+
 TEST(TerminalSizeNotice, GivesColumnsBeforeRows) {
   EXPECT_EQ(platform::posix::TerminalSizeNotice("baitward", {20, 60}),
             "baitward: the terminal is 60x20; the screen needs 80x25");

@@ -63,6 +63,9 @@ void Redirect(const std::string& file, int handle, int flags) {
   if (chdir(run.workingDirectory.c_str()) != 0) {
     _exit(126);
   }
+  for (int handle : run.closedHandles) {
+    close(handle);
+  }
   setenv("TERM", "xterm", 1);
   for (const auto& [name, value] : run.environment) {
     setenv(name.c_str(), value.c_str(), 1);

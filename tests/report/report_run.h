@@ -30,6 +30,8 @@ struct ProgramRun {
   // without one.
   std::string standardOutputFile;
   std::string standardErrorFile;
+  // Standard handles (0 to 2) left closed, as a shell's "<&-" leaves them.
+  std::vector<int> closedHandles;
   int timeoutMs = 30000;
 };
 

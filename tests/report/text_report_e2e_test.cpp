@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cp437.h"
 #include "demo_runs.h"
 
@@ -118,6 +120,41 @@ TEST(TextReport, AChangedBaitShowsItsErrorLineAndTheAlert) {
   ExpectScreens(screens, expected);
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_FALSE(Shows(screens[2], kAllClear));
+}
+
+// A standard handle closed at start (a shell's "<&-", ">&-", "2>&-") is as
+// good as /dev/null: the run sees the PC as it is and ends in the all-clear,
+// and the handles left open carry the report as ever.
+TEST(TextReport, AStandardHandleClosedAtStartChangesNothing) {
+  struct ClosedCase {
+    const char* name;
+    std::vector<int> closed;
+  };
+  const ClosedCase kCases[] = {
+      {"standard input", {0}},
+      {"standard output", {1}},
+      {"standard errors", {2}},
+      {"all three", {0, 1, 2}},
+  };
+  e2e::DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  ASSERT_EQ(pc.Create().exitStatus, 0);
+  for (const ClosedCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    pc.Write("output.txt", "");
+    pc.Write("errors.txt", "");
+    ProgramRun run = CheckerRun(pc);
+    run.closedHandles = c.closed;
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 0) << result.Describe() << pc.Read("output.txt");
+    const bool outputOpen = std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end();
+    if (outputOpen) {
+      ExpectScreens(ReportScreens(pc.Read("output.txt")), kNormalRun);
+    } else {
+      EXPECT_EQ(pc.Read("output.txt"), "");
+    }
+    EXPECT_EQ(pc.Read("errors.txt"), "");
+  }
 }
 
 // With standard output on the terminal the screen says it all: not one line

@@ -50,6 +50,15 @@ class TerminalSession {
       }
       close(master_);
       close(slave_);
+      // Every signal as a login leaves it, whatever the test was started
+      // from: a parent that ignored one (Python ignores SIGXFSZ and SIGPIPE)
+      // would otherwise have it ignored in the program too.
+      for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+        signal(signalNumber, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       // Signals that dump core by default leave no core in the test's folders.
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);

@@ -41,4 +41,15 @@ DosError DosErrorFromErrno(int errorNumber) {
   }
 }
 
+bool OutOfHandles(int errorNumber) {
+  return errorNumber == EMFILE || errorNumber == ENFILE;
+}
+
+DosError DosErrorOfLookup(int errorNumber, DosError missing) {
+  if (errorNumber == EXDEV) {
+    return kAccessDenied;
+  }
+  return OutOfHandles(errorNumber) ? kTooManyOpenFiles : missing;
+}
+
 }  // namespace platform::posix

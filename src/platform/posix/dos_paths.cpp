@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/posix/dos_error_codes.h"
+
 namespace platform::posix {
 namespace {
 
@@ -70,6 +72,9 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& hostFolder,
     }
   }
   closedir(directory);
+  if (!found) {
+    errno = 0;
+  }
   return found;
 }
 
@@ -174,13 +179,13 @@ DosResult<std::string> DosPaths::HostDirectory(std::uint8_t drive,
     if (directory < 0 && errno == ENOENT) {
       std::optional<std::string> found = FindEntryIgnoringCase(folder, name);
       if (!found) {
-        return {{}, kPathNotFound};
+        return {{}, DosErrorOfLookup(errno, kPathNotFound)};
       }
       hostName = *found;
       directory = beneath_[drive].Open(JoinRelative(relative, hostName), O_PATH | O_DIRECTORY);
     }
     if (directory < 0) {
-      return {{}, errno == EXDEV ? kAccessDenied : kPathNotFound};
+      return {{}, DosErrorOfLookup(errno, kPathNotFound)};
     }
     close(directory);
     folder = JoinHostPath(folder, hostName);
@@ -213,6 +218,9 @@ DosResult<HostFile> DosPaths::MapFile(std::string_view dosPath) const {
     relative = JoinRelative(relative, name);
   }
   std::optional<std::string> found = FindEntryIgnoringCase(folder.value, names.back());
+  if (!found && OutOfHandles(errno)) {
+    return {{}, kTooManyOpenFiles};
+  }
   const bool exists = found.has_value();
   const std::string name = exists ? *found : UpperCaseName(names.back());
   return {{JoinHostPath(folder.value, name), exists, drive, JoinRelative(relative, name)},

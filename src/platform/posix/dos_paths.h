@@ -95,7 +95,8 @@ class DosPaths {
 };
 
 // The entry of hostFolder whose name equals name ignoring ASCII case; the
-// exact name wins over others.
+// exact name wins over others. None with errno 0 when no entry matches, or
+// with the errno of the listing that could not be read.
 std::optional<std::string> FindEntryIgnoringCase(const std::string& hostFolder,
                                                  std::string_view name);
 

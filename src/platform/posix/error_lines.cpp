@@ -29,19 +29,92 @@ std::string_view ProgramName() {
   return program_invocation_short_name;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence text starts with, and its code point; 0
+// when it is none (a stray, overlong or cut byte).
+std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    least = 0x80;
+    codePoint = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    least = 0x800;
+    codePoint = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    least = 0x10000;
+    codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) {
+      return 0;
+    }
+    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+  }
+  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+  return codePoint < least || codePoint > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool IsControl(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0x0F];
+  }
+}
+
+}  // namespace
+
+std::string EscapedForTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t codePoint = 0;
+    std::size_t length = Utf8Sequence(text, codePoint);
+    if (length == 0 || IsControl(codePoint)) {
+      length = length == 0 ? 1 : length;
+      AppendEscaped(out, text.substr(0, length));
+    } else {
+      out += text.substr(0, length);
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
 std::vector<std::string> FailureLines(std::string_view program, std::string_view message,
                                       const std::optional<FailedFile>& failed,
                                       bool pcIsTheMachine) {
-  std::string line(program);
+  std::string line = EscapedForTerminal(program);
   line += ": ";
   if (failed) {
-    line += failed->dosPath;
+    line += EscapedForTerminal(failed->dosPath);
     line += ": ";
   }
   line += message;
   std::vector<std::string> lines{line};
   if (failed && pcIsTheMachine && IsMissingSettingsFile(*failed)) {
-    lines.push_back(std::string(program) +
+    lines.push_back(EscapedForTerminal(program) +
                     ": without DOSPC the PC is this machine itself (C: is /); to name another, "
                     "set DOSPC to a PC folder holding PC.INI (see baitward(1))");
   }

@@ -17,11 +17,17 @@ namespace platform::posix {
 // The name the program was started by, without its folder: baitward, getpart...
 std::string_view ProgramName();
 
+// text as it may reach a terminal: each control character (C0, DEL and C1,
+// the last as UTF-8 too) and each byte that is no part of UTF-8 written as
+// \xNN, so that a name cannot move the cursor, clear the screen or end the
+// line. Everything else, backslashes included, is kept.
+std::string EscapedForTerminal(std::string_view text);
+
 // The lines for a run that ended in the report with message: the failed
 // file's full DOS path before the message when the failure came from a call
 // given a file, and, for a settings file missing on a PC that is the machine
-// itself (no DOSPC), a line saying so and how to name a PC. No line ends in
-// "\n".
+// itself (no DOSPC), a line saying so and how to name a PC. The program's
+// name and the path are EscapedForTerminal. No line ends in "\n".
 std::vector<std::string> FailureLines(std::string_view program, std::string_view message,
                                       const std::optional<FailedFile>& failed, bool pcIsTheMachine);
 

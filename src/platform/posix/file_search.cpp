@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/dos_error_codes.h"
+
 namespace platform::posix {
 namespace {
 
@@ -104,10 +106,11 @@ DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_
   const int listed = driveFolder.Open(relative, O_RDONLY | O_DIRECTORY);
   DIR* directory = listed < 0 ? nullptr : fdopendir(listed);
   if (directory == nullptr) {
+    const int errorNumber = errno;
     if (listed >= 0) {
       close(listed);
     }
-    return {{}, kPathNotFound};
+    return {{}, OutOfHandles(errorNumber) ? kTooManyOpenFiles : kPathNotFound};
   }
   while (dirent* entry = readdir(directory)) {
     std::string_view name(entry->d_name);

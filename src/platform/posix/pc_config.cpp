@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -77,20 +78,86 @@ std::optional<int> DriveIndex(std::string_view name) {
   return std::toupper(static_cast<unsigned char>(name[0])) - 'A';
 }
 
+// The sections a PC.INI may have; any other is a typo to refuse.
+constexpr std::string_view kSections[] = {"drives", "sectors", "disks", "bios", "environment"};
+
+bool IsKnownSection(std::string_view name) {
+  return std::any_of(std::begin(kSections), std::end(kSections), [&](std::string_view known) {
+    return name.size() == known.size() && strncasecmp(name.data(), known.data(), known.size()) == 0;
+  });
+}
+
+// The text inih reads, handed over one line at a time so that each entry and
+// each fault is known by its line.
 struct Reader {
   std::string_view root;
+  std::string_view rest;
+  int lineNumber = 0;
   PcConfig config;
+  // The first fault, with its line.
   std::string error;
+
+  void Fail(const std::string& what) {
+    if (error.empty()) {
+      error = "line " + std::to_string(lineNumber) + ": " + what;
+    }
+  }
 };
+
+// The name of the section a line opens, as inih takes it: from the first
+// "[" after blanks (and a byte order mark on the first line) to the first
+// "]"; none for any other line.
+std::optional<std::string_view> SectionOpened(std::string_view line, bool firstLine) {
+  if (firstLine && line.starts_with("\xEF\xBB\xBF")) {
+    line.remove_prefix(3);
+  }
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) {
+    line.remove_prefix(1);
+  }
+  if (line.empty() || line.front() != '[') {
+    return std::nullopt;
+  }
+  const std::size_t end = line.find(']');
+  if (end == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return line.substr(1, end - 1);
+}
+
+// inih's line source: one line of the text, its end included, at most
+// size - 1 bytes; NULL at the end of the text.
+char* ReadLine(char* buffer, int size, void* user) {
+  Reader& reader = *static_cast<Reader*>(user);
+  if (reader.rest.empty() || size < 2) {
+    return nullptr;
+  }
+  const std::size_t end = reader.rest.find('\n');
+  std::size_t length = end == std::string_view::npos ? reader.rest.size() : end + 1;
+  length = std::min(length, static_cast<std::size_t>(size - 1));
+  const std::string_view line = reader.rest.substr(0, length);
+  std::copy(line.begin(), line.end(), buffer);
+  buffer[length] = '\0';
+  reader.rest.remove_prefix(length);
+  ++reader.lineNumber;
+  if (std::optional<std::string_view> section = SectionOpened(line, reader.lineNumber == 1);
+      section && !IsKnownSection(*section)) {
+    reader.Fail("unknown section [" + std::string(*section) + "]");
+  }
+  return buffer;
+}
 
 int HandleEntry(void* user, const char* section, const char* name, const char* value) {
   Reader& reader = *static_cast<Reader*>(user);
   std::string_view key(name);
   std::string_view text(value);
   auto fail = [&](std::string_view what) {
-    reader.error = std::string(what) + " in [" + section + "]: " + name + " = " + value;
+    reader.Fail(std::string(what) + " in [" + section + "]: " + name + " = " + value);
     return 0;
   };
+  if (*section == '\0') {
+    reader.Fail(std::string("entry outside any section: ") + name + " = " + value);
+    return 0;
+  }
   if (strcasecmp(section, "drives") == 0) {
     std::optional<int> drive = DriveIndex(key);
     if (!drive || text.empty()) {
@@ -112,13 +179,14 @@ int HandleEntry(void* user, const char* section, const char* name, const char* v
     }
     reader.config.disks.emplace_back(static_cast<std::uint8_t>(*disk), *source);
   } else if (strcasecmp(section, "bios") == 0) {
-    if (strcasecmp(name, "memory") == 0) {
-      std::optional<std::uint32_t> kb = ParseNumber(text, 10);
-      if (!kb || *kb > 0xFFFF) {
-        return fail("bad memory size");
-      }
-      reader.config.memoryKb = static_cast<std::uint16_t>(*kb);
+    if (strcasecmp(name, "memory") != 0) {
+      return fail("unknown key");
     }
+    std::optional<std::uint32_t> kb = ParseNumber(text, 10);
+    if (!kb || *kb > 0xFFFF) {
+      return fail("bad memory size");
+    }
+    reader.config.memoryKb = static_cast<std::uint16_t>(*kb);
   } else if (strcasecmp(section, "environment") == 0) {
     for (auto& entry : reader.config.environment) {
       if (entry.first == key) {
@@ -127,6 +195,8 @@ int HandleEntry(void* user, const char* section, const char* name, const char* v
       }
     }
     reader.config.environment.emplace_back(std::string(key), std::string(text));
+  } else {
+    return fail("unknown section");
   }
   return 1;
 }
@@ -168,12 +238,19 @@ std::string TextFault(std::string_view text) {
   return {};
 }
 
-// Reads at most limit bytes of a host file into bytes; the reason when it
-// cannot be opened or read, "" otherwise.
+// Reads at most limit bytes of a regular host file into bytes; the reason
+// when it cannot be opened or read, "" otherwise. The open never waits: a
+// FIFO or a device in its place would hold the start up for good.
 std::string ReadAtMost(const std::string& hostPath, std::size_t limit, std::string& bytes) {
-  const int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) {
-    return "cannot open ";
+    const bool outOfHandles = errno == EMFILE || errno == ENFILE;
+    return "cannot open " + hostPath + (outOfHandles ? ": too many open files" : "");
+  }
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return hostPath + ": not a regular file";
   }
   bytes.assign(limit, '\0');
   std::size_t size = 0;
@@ -185,7 +262,7 @@ std::string ReadAtMost(const std::string& hostPath, std::size_t limit, std::stri
       break;
     } else if (errno != EINTR) {
       close(descriptor);
-      return "cannot read ";
+      return "cannot read " + hostPath;
     }
   }
   close(descriptor);
@@ -206,8 +283,8 @@ PcConfigResult ParsePcConfig(std::string_view root, std::string_view text) {
     result.error = iniPath + ": " + fault;
     return result;
   }
-  const std::string terminated(text);
-  const int status = ini_parse_string(terminated.c_str(), HandleEntry, &reader);
+  reader.rest = text;
+  const int status = ini_parse_stream(ReadLine, &reader, HandleEntry, &reader);
   if (!reader.error.empty()) {
     result.error = iniPath + ": " + reader.error;
   } else if (status != 0) {
@@ -222,7 +299,7 @@ PcConfigResult ReadPcConfig(std::string_view root) {
   std::string text;
   if (std::string fault = ReadAtMost(iniPath, kPcIniMaximumSize + 1, text); !fault.empty()) {
     PcConfigResult result;
-    result.error = fault + iniPath;
+    result.error = fault;
     return result;
   }
   return ParsePcConfig(root, text);

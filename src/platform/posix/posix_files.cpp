@@ -18,6 +18,12 @@ bool IsReadOnly(const struct stat& status) {
   return (status.st_mode & S_IWUSR) == 0;
 }
 
+// What an existing name may be opened as: a file or a device, never a FIFO,
+// a socket or a directory.
+bool IsOpenable(const struct stat& status) {
+  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
 // What a host file is, found beneath its drive's folder and every link
 // followed; the DOS error when it cannot be found there.
 DosError StatusBeneath(const DosPaths& paths, const HostFile& file, struct stat& status) {
@@ -64,17 +70,25 @@ DosResult<Handle> PosixFiles::Open(std::string_view path, Access access) {
   if (DosError error = StatusBeneath(paths_, file.value, status); error != kNoError) {
     return {0, error};
   }
-  if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISBLK(status.st_mode)) {
+  if (!IsOpenable(status)) {
     return {0, kAccessDenied};
   }
   bool writable = access == Access::kWrite;
   if (writable && IsReadOnly(status)) {
     return {0, kAccessDenied};
   }
-  int descriptor = paths_.DriveFolder(file.value.drive)
-                       .Open(file.value.relativePath, (writable ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+  // Opened without waiting and looked at again: a FIFO swapped in after the
+  // look above would otherwise hold the open up for good.
+  int descriptor =
+      paths_.DriveFolder(file.value.drive)
+          .Open(file.value.relativePath, (writable ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) {
     return {0, DosErrorOfBeneath(errno)};
+  }
+  if (fstat(descriptor, &status) != 0 || !IsOpenable(status) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    return {0, kAccessDenied};
   }
   return Adopt(descriptor, !writable, writable);
 }

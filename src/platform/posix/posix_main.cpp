@@ -2,6 +2,7 @@
 // --version, sets how abnormal ends leave the terminal and the programs run,
 // builds the PC the program runs on and calls the program's own entry.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/command_tail.h"
 #include "platform/posix/disk_sectors.h"
+#include "platform/posix/error_lines.h"
 #include "platform/posix/posix_services.h"
 #include "platform/posix/program_start.h"
 #include "platform/posix/signal_ends.h"
@@ -33,8 +36,62 @@ std::string StartedName(const char* argv0) {
 }
 
 int StartFailure(const char* argv0, const std::string& message) {
-  platform::posix::WriteAll(STDERR_FILENO, StartedName(argv0) + ": " + message + "\n");
+  // PC.INI's values and the host's paths may hold any byte.
+  platform::posix::WriteAll(
+      STDERR_FILENO,
+      platform::posix::EscapedForTerminal(StartedName(argv0) + ": " + message) + "\n");
   return 255;
+}
+
+// Opens /dev/null on each standard handle that is closed at start. Left
+// closed, the number would go to the first file the program opens (its
+// drive's folder), which a write to standard output, or a child's
+// redirection of it, would then hit or replace. False when one cannot be
+// opened.
+bool OpenMissingStandardHandles() {
+  for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
+    if (fcntl(handle, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
+    // The lowest free number is the handle itself.
+    const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+    if (opened != handle) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The descriptors a program needs free at start: each drive folder twice
+// (the folder that names are opened beneath, and the checker's run lock on
+// it) and two more (the lock on the PC folder and one file; the command
+// processor's start-up pipe; a tool's script and capture). With fewer no
+// program of the system can do its work, and it would fail at its first
+// file with nothing learnt; the sanitizers' own checks, which need a pipe,
+// would fail before that.
+int DescriptorsNeeded(const platform::posix::PcConfig& config) {
+  int drives = 0;
+  for (const std::optional<std::string>& folder : config.driveFolders) {
+    drives += folder ? 1 : 0;
+  }
+  return 2 * drives + 2;
+}
+
+// Whether count more descriptors can be open at once, tried by opening them.
+bool DescriptorsFree(int count) {
+  std::vector<int> taken;
+  bool free = true;
+  for (int i = 0; i < count && free; ++i) {
+    const int descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    free = descriptor >= 0;
+    if (free) {
+      taken.push_back(descriptor);
+    }
+  }
+  for (int descriptor : taken) {
+    close(descriptor);
+  }
+  return free;
 }
 
 constexpr std::string_view kPackageVersion = "1.05a";
@@ -120,9 +177,13 @@ namespace platform::posix {
 int main(int argc, char** argv) {
   using namespace platform::posix;
   // Answered before anything of the PC is looked at: no PC.INI, no lock, no
-  // file of the PC, no program run.
+  // file of the PC, no program run; and before the standard handles are
+  // mended, so that an answer to a closed standard output is a write error.
   if (const Convention asked = ConventionAsked(argc, argv); asked != Convention::kNone) {
     return AnswerConvention(asked, argv[0]);
+  }
+  if (!OpenMissingStandardHandles()) {
+    return StartFailure(argv[0], "a closed standard handle cannot be opened on /dev/null");
   }
   InstallSignalEnds();
   StartState state;
@@ -140,6 +201,11 @@ int main(int argc, char** argv) {
     state.config = std::move(read.config);
   } else {
     state.config = DefaultPcConfig(ProgramHostPath(argv[0]));
+  }
+
+  if (const int needed = DescriptorsNeeded(state.config); !DescriptorsFree(needed)) {
+    return StartFailure(argv[0], "too many open files: the PC needs " + std::to_string(needed) +
+                                     " more descriptors open at once");
   }
 
   char workingDirectory[PATH_MAX];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/posix/cp437.h"
+#include "platform/posix/dos_error_codes.h"
 #include "platform/posix/program_runner.h"
 
 namespace platform::posix {
@@ -22,7 +23,7 @@ DosResult<int> OpenProgram(const DosPaths& paths, const HostFile& file) {
   }
   const int found = paths.DriveFolder(file.drive).Open(file.relativePath, O_PATH);
   if (found < 0) {
-    return {-1, errno == EXDEV ? kAccessDenied : kFileNotFound};
+    return {-1, DosErrorOfLookup(errno, kFileNotFound)};
   }
   struct stat status;
   if (fstat(found, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -313,9 +314,9 @@ void PosixServices::WaitTicks(std::uint32_t ticks) {
 DosError PosixServices::HoldPc() {
   failures_.Forget();
   if (!pcLock_) {
-    RunLock lock = RunLock::Take(RunLockFolder(config_), kRunLockWaitNanoseconds);
+    RunLock lock = RunLock::Take(RunLockFolders(config_), kRunLockWaitNanoseconds);
     if (!lock.Held()) {
-      return Note(kLockViolation);
+      return Note(lock.Error());
     }
     pcLock_.emplace(std::move(lock));
   }

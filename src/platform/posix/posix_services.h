@@ -58,7 +58,8 @@ class PosixServices final : public Services {
   std::optional<std::string> Environment(std::string_view name) override;
   std::string CommandTail() override { return commandTail_; }
   [[noreturn]] void Exit(std::uint8_t status) override;
-  // An advisory lock on the PC folder, so that two runs of one PC never meet.
+  // Advisory locks on the PC folder and its drive folders, so that two runs
+  // of one PC, or of two PCs sharing a drive folder, never meet.
   [[nodiscard]] DosError HoldPc() override;
   // Writes the screen's text first (without a terminal on standard output),
   // then keeps for the end the line of standard error that names the failed

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/posix/command_tail.h"
+#include "platform/posix/dos_error_codes.h"
 #include "platform/posix/signal_ends.h"
 
 extern char** environ;
@@ -32,6 +33,9 @@ DosError DosErrorOfExec(int errorNumber) {
     case ENOMEM:
     case E2BIG:
       return kInsufficientMemory;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
     default:
       return kAccessDenied;
   }
@@ -131,7 +135,7 @@ DosResult<std::uint8_t> RunChildProgram(const ChildProgram& program) {
   const bool script = IsScript(program.program);
   int startPipe[2];
   if (pipe2(startPipe, O_CLOEXEC) != 0) {
-    return {0, kInsufficientMemory};
+    return {0, DosErrorFromErrno(errno)};
   }
   // As a DOS parent does, this one sits out Ctrl-C while the child runs.
   struct sigaction ignore {};

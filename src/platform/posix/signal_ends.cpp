@@ -10,11 +10,23 @@
 namespace platform::posix {
 namespace {
 
-// Signals whose default action ends the program. SIGTRAP is left to debuggers.
-constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+// The signals whose default action does not end the program: the kernel
+// ignores these, or stops or continues the program. Every other signal the
+// system numbers (1 to SIGRTMAX, the real-time ones included) ends it.
+constexpr int kNotEndingSignals[] = {
+    SIGCHLD, SIGCONT, SIGURG, SIGWINCH, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,
 };
+
+// Whether the default action of a signal ends the program; SIGKILL does,
+// but cannot be caught.
+bool EndsByDefault(int signalNumber) {
+  for (int notEnding : kNotEndingSignals) {
+    if (signalNumber == notEnding) {
+      return false;
+    }
+  }
+  return signalNumber != SIGKILL;
+}
 
 // How long the group being run has to end on SIGTERM before SIGKILL: time
 // for a tool to end the programs it runs in turn.
@@ -90,11 +102,11 @@ void EndOnSignal(int signalNumber) {
 sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signalNumber : kEndingSignals) {
-    sigaddset(&signals, signalNumber);
-  }
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    sigaddset(&signals, signalNumber);
+  // The C library keeps a few numbers for itself; sigaddset refuses those.
+  for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+    if (EndsByDefault(signalNumber)) {
+      sigaddset(&signals, signalNumber);
+    }
   }
   return signals;
 }

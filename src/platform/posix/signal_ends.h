@@ -10,8 +10,10 @@
 
 namespace platform::posix {
 
-// Catches every signal whose default would end the program, unless it was
-// ignored or caught at start, and std::terminate. Each of them then ends the
+// Catches every signal whose default would end the program (each the
+// system numbers, but for those it ignores, stops or continues on by
+// default), unless it was ignored or caught at start: a signal inherited as
+// ignored stays ignored. Catches std::terminate as well. Each of them then ends the
 // run as above and the program dies of the signal (std::terminate: SIGABRT).
 void InstallSignalEnds();
 
