@@ -37,9 +37,6 @@ struct BrokenCase {
   std::string program = "C/GUARD/BAITWARD.EXE";
   // Standard input of the normal run; empty: the terminal.
   std::string standardInput = "";
-  // The normal run's limit of open files (RLIMIT_NOFILE), which the
-  // programs it starts inherit; 0: as the test runs.
-  int openFilesLimit = 0;
   // Whether a key is pressed when the normal run asks for one to rebuild
   // missing fingerprints.
   bool rebuild = false;
@@ -90,15 +87,6 @@ TerminalResult RunChecker(const DemoPc& pc, const BrokenCase& c, std::string_vie
   run.argv[0] = pc.HostPath(c.program);
   if (argument.empty()) {
     run.standardInputFile = c.standardInput;
-    if (c.openFilesLimit > 0) {
-      // Descriptors the test run leaves open are closed first, so that the
-      // checker has the same few free below the limit wherever it runs.
-      run.argv.insert(run.argv.begin(),
-                      {"/bin/sh", "-c",
-                       "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; ulimit -n " +
-                           std::to_string(c.openFilesLimit) + " && exec \"$@\"",
-                       "sh"});
-    }
   }
   // The report waits for a key when it was started on the console.
   run.keys = {{kHitAnyKey, 0, " ", 200}};
@@ -159,6 +147,21 @@ void GrowBaitBy65536(const DemoPc& pc) {
 // A bait the command processor cannot start: its bytes are as they were.
 void BaitNotExecutable(const DemoPc& pc) {
   ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT3.COM").c_str(), 0644), 0);
+}
+
+// The command processor behind a script of the same name that gives it only
+// eight descriptors for a bait's line: it starts, but the shell that would
+// run the bait script cannot move the script to a descriptor of its own
+// ("Invalid argument") and ends 2. Put in place before "/CREATE", so that
+// the command processor's head matches its fingerprint.
+void FewDescriptorsForTheBaits(const DemoPc& pc) {
+  pc.Rename("C/DOS/COMMAND.COM", "C/DOS/REALCMD.BIN");
+  pc.Write("C/DOS/COMMAND.COM",
+           "#!/bin/sh\n"
+           "case \"$*\" in *BAIT*) ulimit -n 8 ;; esac\n"
+           "exec '" +
+               pc.HostPath("C/DOS/REALCMD.BIN") + "' \"$@\"\n");
+  ASSERT_EQ(::chmod(pc.HostPath("C/DOS/COMMAND.COM").c_str(), 0755), 0);
 }
 
 // The captures and the debugger script a run makes: none may wait in the
@@ -350,13 +353,10 @@ const BrokenCase kCases[] = {
      .alter = BaitNotExecutable,
      .exitStatus = 255,
      .shown = "C:\\GUARD\\BAIT3.COM: Illegal function call"},
-    // The checker and the command processor run within ten descriptors; the
-    // shell that would run the first bait script cannot move it to one of 10
-    // or above ("Invalid argument") and ends 2.
     {.name = "NoHandleLeftForTheBaits",
+     .beforeCreate = FewDescriptorsForTheBaits,
      .exitStatus = 255,
-     .shown = "C:\\GUARD\\BAIT1.COM: Illegal function call",
-     .openFilesLimit = 10},
+     .shown = "C:\\GUARD\\BAIT1.COM: Illegal function call"},
     {.name = "DriveCodeBelowNone",
      .beforeCreate = [](const DemoPc& pc) { SetDriveCode(pc, "-1"); },
      .createStatus = 255,
