@@ -74,8 +74,7 @@ TEST(InstalledLayout, AnUnbuiltTreeInstallsNothing) {
       errors += blank ? ' ' : c;
     }
   }
-  EXPECT_NE(errors.find("is not built: run cmake --build " + build + " first"),
-            std::string::npos)
+  EXPECT_NE(errors.find("is not built: run cmake --build " + build + " first"), std::string::npos)
       << install.errors;
   EXPECT_FALSE(std::filesystem::exists(prefix));
 }

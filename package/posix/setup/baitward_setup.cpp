@@ -256,6 +256,16 @@ int SetUp(const SetupOptions& options) {
   return kDone;
 }
 
+// An answer that cannot be written is an error, as GNU programs have it.
+int Answered(const char* text) {
+  std::cout << text << std::flush;
+  if (!std::cout) {
+    std::cerr << "baitward-setup: write error\n";
+    return kFailed;
+  }
+  return kDone;
+}
+
 }  // namespace
 }  // namespace baitwardsetup
 
@@ -264,11 +274,9 @@ int main(int argc, char** argv) {
   const SetupOptions options = ParseSetupOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.request) {
     case Request::kHelp:
-      std::cout << kUsage;
-      return kDone;
+      return Answered(kUsage);
     case Request::kVersion:
-      std::cout << kVersion;
-      return kDone;
+      return Answered(kVersion);
     case Request::kWrongUsage:
       std::cerr << "baitward-setup: " << options.problem
                 << "\nTry 'baitward-setup --help' for more information.\n";
