@@ -24,7 +24,7 @@ UsageTexts ProgramUsageTexts() {
           "  255  a wrong command line, or the error report: a bait program or\n"
           "       COMMAND.COM missing, a bait program over 32,767 bytes, a failed write\n"
           "\n"
-          "Full documentation: man baitward\n"};
+          "Full documentation: man bwsetup\n"};
 }
 
 }  // namespace platform::posix
