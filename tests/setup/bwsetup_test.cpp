@@ -220,12 +220,12 @@ TEST_P(BwSetupAppend, AppendsAfterABackupAndSaysWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Autoexecs, BwSetupAppend,
     testing::Values(AppendCase{"LastLineWithoutLineEnd", "@ECHO OFF\r\nPATH C:\\DOS", 0, 0,
-                               "BWSETUP copied C:\\AUTOEXEC.BAT to C:\\AUTOEXEC.BW0 and appended "
-                               "AUTOEXEC.BW to it.\r\n",
+                               "BWSETUP appended AUTOEXEC.BW to C:\\AUTOEXEC.BAT;\r\n"
+                               "C:\\AUTOEXEC.BW0 holds the file as it was before.\r\n",
                                "@ECHO OFF\r\nPATH C:\\DOS\r\n" + std::string(kInstallLines)},
                     AppendCase{"EarlierBackupsKept", "@ECHO OFF\r\n\x1A", 3, 0,
-                               "BWSETUP copied C:\\AUTOEXEC.BAT to C:\\AUTOEXEC.BW3 and appended "
-                               "AUTOEXEC.BW to it.\r\n",
+                               "BWSETUP appended AUTOEXEC.BW to C:\\AUTOEXEC.BAT;\r\n"
+                               "C:\\AUTOEXEC.BW3 holds the file as it was before.\r\n",
                                "@ECHO OFF\r\n" + std::string(kInstallLines)},
                     AppendCase{"NoAutoexec", std::nullopt, 0, 0,
                                "BWSETUP wrote C:\\AUTOEXEC.BAT with the lines of AUTOEXEC.BW.\r\n",

@@ -47,8 +47,8 @@ int Append(platform::Services& pc, const SetupArguments& arguments) {
   const AppendResult result = AppendLines(pc, arguments.linesFile, arguments.batchFile);
   switch (result.outcome) {
     case AppendOutcome::kAppended:
-      WriteLine(pc, "BWSETUP copied " + arguments.batchFile + " to " + result.backupName +
-                        " and appended " + arguments.linesFile + " to it.");
+      WriteLine(pc, "BWSETUP appended " + arguments.linesFile + " to " + arguments.batchFile + ";");
+      WriteLine(pc, result.backupName + " holds the file as it was before.");
       return kWritten;
     case AppendOutcome::kMade:
       WriteLine(pc, "BWSETUP wrote " + arguments.batchFile + " with the lines of " +
