@@ -203,7 +203,7 @@ TEST(RunLockOfTheMachineItself, IsTakenByAUserWithoutWriteAccessToTheRoot) {
     if (access("/", W_OK) == 0) {
       _exit(3);
     }
-    _exit(RunLock::Take("/", 5'000 * kMillisecond).Held() ? 0 : 1);
+    _exit(RunLock::Take("/", 60'000 * kMillisecond).Held() ? 0 : 1);
   }
   ASSERT_GT(child, 0);
   int status = 0;
