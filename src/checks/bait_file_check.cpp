@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checks/bait_companions.h"
 #include "checks/change_alert.h"
 #include "checks/current_file.h"
 #include "console/colours.h"
@@ -20,10 +21,10 @@ int unstartedBait = 0;
 
 namespace {
 
-// Whether the bait file still matches its size, head slot and tail slot.
-// Its whole length is compared first, so that a file grown by a multiple of
-// 65,536 bytes is not taken for its front; only a file of its recorded size
-// is read.
+// Whether the bait file still matches its size, head slot and tail slot,
+// and has no companion. Its whole length is compared first, so that a file
+// grown by a multiple of 65,536 bytes is not taken for its front; only a
+// file of its recorded size is read.
 bool Unchanged(platform::Services& pc, std::string_view path, std::string_view headSlot,
                std::string_view tailSlot, std::int16_t size) {
   if (size < 0 || host::FileLength(pc, path) != static_cast<std::uint32_t>(size)) {
@@ -32,12 +33,12 @@ bool Unchanged(platform::Services& pc, std::string_view path, std::string_view h
   // The read measures the file again: one changed since is still caught.
   const std::string live = host::ReadAll(pc, path);
   return fingerprints::HeadImage(live) == headSlot && fingerprints::TailImage(live) == tailSlot &&
-         live.size() == static_cast<std::size_t>(size);
+         live.size() == static_cast<std::size_t>(size) && CompanionOf(pc, path).empty();
 }
 
 }  // namespace
 
-void CheckBaitFiles(platform::Services& pc, std::string_view label) {
+void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck beforeAllClear) {
   console::ClearScreen(pc);
   // Both slot files are read before any bait file is.
   const std::string heads = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kHeadSlotsFile),
@@ -61,6 +62,10 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
   }
   if (changeCount != 0) {
     ReportChange(pc);
+  }
+  // Its change wins over a bait that did not start, as a bait's change does.
+  if (beforeAllClear != nullptr) {
+    beforeAllClear(pc);
   }
   if (unstartedBait != 0) {
     const host::BaitEntry& missed =
