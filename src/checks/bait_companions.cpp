@@ -1,5 +1,6 @@
 #include "checks/bait_companions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -11,95 +12,71 @@
 namespace checks {
 namespace {
 
-constexpr std::array<std::string_view, 3> kProgramExtensions{"COM", "EXE", "BAT"};
+// The extensions of the programs DOS runs by name.
+constexpr std::array<std::string_view, 3> kProgramExtensions{".COM", ".EXE", ".BAT"};
 constexpr std::uint8_t kSearchedAttributes =
     platform::kAttributeHidden | platform::kAttributeSystem;
 
+char Upper(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
+
+// Whether two names are one to DOS, which ignores the case of letters.
 bool SameName(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) {
+  return left.size() == right.size() &&
+         std::equal(left.begin(), left.end(), right.begin(),
+                    [](char a, char b) { return Upper(a) == Upper(b); });
+}
+
+bool IsBaitName(std::string_view name) {
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    if (SameName(name, bait.name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a file of that exact name is there, hidden and system ones too.
+bool Present(platform::Services& pc, std::string_view path) {
+  // A bait name that is itself a pattern would match other names.
+  if (const std::string_view message = host::PathMessage(pc, path, host::Wildcards::kRefused);
+      !message.empty()) {
+    host::Fail(pc, message);
+  }
+  const platform::DosResult<platform::FoundFile> found = pc.FindFirst(path, kSearchedAttributes);
+  if (found.error == platform::kFileNotFound || found.error == platform::kNoMoreFiles ||
+      found.error == platform::kPathNotFound) {
     return false;
   }
-  for (std::size_t index = 0; index < left.size(); ++index) {
-    char a = left[index];
-    char b = right[index];
-    a = a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a;
-    b = b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b;
-    if (a != b) {
-      return false;
-    }
+  if (!found.ok()) {
+    host::Fail(pc, host::MessageForDosError(pc, found.error));
   }
   return true;
 }
 
-// Where the last name of a path starts.
-std::size_t NameStart(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  return separator == std::string_view::npos ? 0 : separator + 1;
-}
-
-bool IsProgramName(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) {
-    return false;
-  }
-  const std::string_view extension = name.substr(dot + 1);
-  for (const std::string_view program : kProgramExtensions) {
-    if (SameName(extension, program)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsBaitPath(std::string_view path) {
-  for (const host::BaitEntry& bait : host::settings.bait) {
-    if (SameName(path, fingerprints::HomePath(bait.name))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsNoMatch(platform::DosError error) {
-  return error == platform::kFileNotFound || error == platform::kNoMoreFiles ||
-         error == platform::kPathNotFound;
-}
-
 }  // namespace
 
-std::string CompanionOf(platform::Services& pc, std::string_view baitPath) {
-  // A bait name that is itself a pattern would search for other names.
-  if (const std::string_view message = host::PathMessage(pc, baitPath, host::Wildcards::kRefused);
-      !message.empty()) {
-    host::Fail(pc, message);
-  }
-  const std::size_t nameStart = NameStart(baitPath);
-  std::string pattern(baitPath.substr(0, baitPath.find('.', nameStart)));
-  pattern += ".*";
-  const std::string_view directory = baitPath.substr(0, nameStart);
-  for (platform::DosResult<platform::FoundFile> found = pc.FindFirst(pattern, kSearchedAttributes);;
-       found = pc.FindNext()) {
-    if (!found.ok()) {
-      if (IsNoMatch(found.error)) {
-        return {};
+std::string CompanionOf(platform::Services& pc, std::string_view baitName) {
+  const std::size_t separator = baitName.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::string_view base = baitName.substr(0, baitName.find('.', nameStart));
+  for (const std::string_view extension : kProgramExtensions) {
+    std::string name(base);
+    name += extension;
+    if (!IsBaitName(name)) {
+      std::string path = fingerprints::HomePath(name);
+      if (Present(pc, path)) {
+        return path;
       }
-      host::Fail(pc, host::MessageForDosError(pc, found.error));
-    }
-    if ((found.value.attributes & platform::kAttributeDirectory) != 0 ||
-        !IsProgramName(found.value.name)) {
-      continue;
-    }
-    std::string path(directory);
-    path += found.value.name;
-    if (!IsBaitPath(path)) {
-      return path;
     }
   }
+  return {};
 }
 
 void RefuseCompanions(platform::Services& pc) {
   for (const host::BaitEntry& bait : host::settings.bait) {
-    const std::string companion = CompanionOf(pc, fingerprints::HomePath(bait.name));
+    const std::string companion = CompanionOf(pc, bait.name);
     if (!companion.empty()) {
       host::FailOn(pc, companion, host::kPathFileAccessError);
     }

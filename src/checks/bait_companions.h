@@ -12,10 +12,9 @@
 
 namespace checks {
 
-// The path of a companion of the bait file at baitPath (hidden and system
-// files included), or "" when there is none. The path of any of the five
-// bait entries is never a companion.
-std::string CompanionOf(platform::Services& pc, std::string_view baitPath);
+// The path of a companion of the bait named baitName in the home directory
+// (hidden and system files included), or "" when there is none. The name of any of the five bait entries is never a companion.
+std::string CompanionOf(platform::Services& pc, std::string_view baitName);
 
 // Ends the run with the error report naming the first companion of the five
 // baits found, if any.

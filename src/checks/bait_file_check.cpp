@@ -21,10 +21,10 @@ int unstartedBait = 0;
 
 namespace {
 
-// Whether the bait file still matches its size, head slot and tail slot,
-// and has no companion. Its whole length is compared first, so that a file
-// grown by a multiple of 65,536 bytes is not taken for its front; only a
-// file of its recorded size is read.
+// Whether the bait file still matches its size, head slot and tail slot.
+// Its whole length is compared first, so that a file grown by a multiple of
+// 65,536 bytes is not taken for its front; only a file of its recorded size
+// is read.
 bool Unchanged(platform::Services& pc, std::string_view path, std::string_view headSlot,
                std::string_view tailSlot, std::int16_t size) {
   if (size < 0 || host::FileLength(pc, path) != static_cast<std::uint32_t>(size)) {
@@ -33,7 +33,7 @@ bool Unchanged(platform::Services& pc, std::string_view path, std::string_view h
   // The read measures the file again: one changed since is still caught.
   const std::string live = host::ReadAll(pc, path);
   return fingerprints::HeadImage(live) == headSlot && fingerprints::TailImage(live) == tailSlot &&
-         live.size() == static_cast<std::size_t>(size) && CompanionOf(pc, path).empty();
+         live.size() == static_cast<std::size_t>(size);
 }
 
 }  // namespace
@@ -46,12 +46,14 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck befo
   const std::string tails = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kTailSlotsFile),
                                            fingerprints::kSlotFileBytes);
   console::SectionBanner(pc, label);
+  // A companion beside a bait is that bait's change.
   for (int entry = 1; entry <= 5; ++entry) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
     if (Unchanged(pc, fingerprints::HomePath(currentFile), fingerprints::Slot(heads, entry),
-                  fingerprints::Slot(tails, entry), bait.size)) {
+                  fingerprints::Slot(tails, entry), bait.size) &&
+        CompanionOf(pc, currentFile).empty()) {
       line = currentFile + "                 OK \xFB";
     } else {
       CountChange(pc, kBaitFileChanged);

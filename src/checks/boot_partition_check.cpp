@@ -1,11 +1,8 @@
 #include "checks/boot_partition_check.h"
 
-#include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "checks/change_alert.h"
 #include "console/colours.h"
@@ -91,32 +88,29 @@ void ShowBanner(platform::Services& pc) {
   console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
 }
 
-// What the screen shows, cell by cell, so that programs run behind it
-// (a command processor that moves the cursor or writes) leave no trace.
-std::vector<platform::Cell> ScreenCells(platform::Services& pc) {
-  std::vector<platform::Cell> cells;
-  cells.reserve(platform::kScreenRows * platform::kScreenColumns);
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
-      cells.push_back(pc.GetCell(row, column));
+// One walk over the drives from walkStart, then the partition table; bit n
+// of the result stands for the nth drive, the bit after the drives for the
+// table, set for each that differs. With capture each is captured and
+// compared, otherwise the bits of changed are taken; with show each line is
+// shown as soon as it is known.
+unsigned Walk(platform::Services& pc, bool capture, bool show, unsigned changed) {
+  unsigned bit = 1;
+  for (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(walkStart);
+       drive != nullptr; drive = fingerprints::DriveForCode(drive->code - 1), bit <<= 1) {
+    if (capture && !BootSectorMatches(pc, *drive)) {
+      changed |= bit;
+    }
+    if (show) {
+      ShowDrive(pc, *drive, (changed & bit) == 0);
     }
   }
-  return cells;
-}
-
-// Puts back only the cells that differ, and the cursor where the console
-// left it.
-void RestoreScreen(platform::Services& pc, const std::vector<platform::Cell>& cells) {
-  std::size_t index = 0;
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column, ++index) {
-      const platform::Cell shown = pc.GetCell(row, column);
-      if (shown.character != cells[index].character || shown.attribute != cells[index].attribute) {
-        pc.PutCell(row, column, cells[index]);
-      }
-    }
+  if (capture && !PartitionTableMatches(pc)) {
+    changed |= bit;
   }
-  console::MoveCursor(pc, console::state.row, console::state.column);
+  if (show) {
+    ShowPartitionTable(pc, (changed & bit) == 0);
+  }
+  return changed;
 }
 
 }  // namespace
@@ -124,16 +118,12 @@ void RestoreScreen(platform::Services& pc, const std::vector<platform::Cell>& ce
 void CheckBootAndPartition(platform::Services& pc) {
   firstColours = console::state;
   ShowBanner(pc);
-  // topDrive is the walk's cursor; 0 names no drive. The settings reader lets
-  // nothing outside 0 to 4 through, and such a value would compare none.
-  std::int16_t& topDrive = host::settings.topDrive;
-  walkStart = topDrive;
-  while (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(topDrive)) {
-    ShowDrive(pc, *drive, BootSectorMatches(pc, *drive));
-    topDrive = static_cast<std::int16_t>(drive->code - 1);
-  }
-  topDrive = 0;
-  ShowPartitionTable(pc, PartitionTableMatches(pc));
+  // topDrive is the walk's cursor, left at 0; 0 names no drive. The settings
+  // reader lets nothing outside 0 to 4 through, and such a value would
+  // compare none.
+  walkStart = host::settings.topDrive;
+  Walk(pc, true, true, 0);
+  host::settings.topDrive = 0;
   if (changeCount != 0) {
     ReportChange(pc);
   }
@@ -141,30 +131,17 @@ void CheckBootAndPartition(platform::Services& pc) {
 }
 
 void CheckSectorsAgain(platform::Services& pc) {
-  const std::vector<platform::Cell> screen = ScreenCells(pc);
-  std::array<bool, fingerprints::kDrives.size()> bootMatches{};
-  bool allMatch = true;
-  std::size_t walked = 0;
-  for (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(walkStart);
-       drive != nullptr; drive = fingerprints::DriveForCode(drive->code - 1)) {
-    bootMatches[walked] = BootSectorMatches(pc, *drive);
-    allMatch = allMatch && bootMatches[walked];
-    ++walked;
-  }
-  const bool partitionMatches = PartitionTableMatches(pc);
-  if (allMatch && partitionMatches) {
-    RestoreScreen(pc, screen);
+  const unsigned changed = Walk(pc, true, false, 0);
+  if (changed == 0) {
+    // The programs only write files, but a command processor may move the
+    // cursor: it goes back to where the screen left it.
+    console::MoveCursor(pc, console::state.row, console::state.column);
     return;
   }
   // The screen of the check before the exposure, line by line in its order.
   console::SetColours(pc, firstColours.foreground, firstColours.background);
   ShowBanner(pc);
-  walked = 0;
-  for (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(walkStart);
-       drive != nullptr; drive = fingerprints::DriveForCode(drive->code - 1)) {
-    ShowDrive(pc, *drive, bootMatches[walked++]);
-  }
-  ShowPartitionTable(pc, partitionMatches);
+  Walk(pc, false, true, changed);
   ReportChange(pc);
 }
 

@@ -10,7 +10,7 @@ void CheckBootAndPartition(platform::Services& pc);
 
 // Captures and compares the drives of CheckBootAndPartition's walk and the
 // partition table once more, after the exposure, behind the screen shown:
-// nothing changes on it while all are unchanged. A change shows the check's
+// nothing is drawn while all are unchanged, and the cursor stays. A change shows the check's
 // own screen, lines and alert, and ends the run.
 void CheckSectorsAgain(platform::Services& pc);
 
