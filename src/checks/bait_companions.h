@@ -13,7 +13,8 @@
 namespace checks {
 
 // The path of a companion of the bait named baitName in the home directory
-// (hidden and system files included), or "" when there is none. The name of any of the five bait entries is never a companion.
+// (hidden and system files included), or "" when there is none. The name of
+// any of the five bait entries is never a companion.
 std::string CompanionOf(platform::Services& pc, std::string_view baitName);
 
 // Ends the run with the error report naming the first companion of the five
