@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checks/bait_companions.h"
 #include "checks/change_alert.h"
 #include "checks/current_file.h"
 #include "console/colours.h"
@@ -37,7 +38,7 @@ bool Unchanged(platform::Services& pc, std::string_view path, std::string_view h
 
 }  // namespace
 
-void CheckBaitFiles(platform::Services& pc, std::string_view label) {
+void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck beforeAllClear) {
   console::ClearScreen(pc);
   // Both slot files are read before any bait file is.
   const std::string heads = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kHeadSlotsFile),
@@ -45,12 +46,14 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
   const std::string tails = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kTailSlotsFile),
                                            fingerprints::kSlotFileBytes);
   console::SectionBanner(pc, label);
+  // A companion beside a bait is that bait's change.
   for (int entry = 1; entry <= 5; ++entry) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
     if (Unchanged(pc, fingerprints::HomePath(currentFile), fingerprints::Slot(heads, entry),
-                  fingerprints::Slot(tails, entry), bait.size)) {
+                  fingerprints::Slot(tails, entry), bait.size) &&
+        CompanionOf(pc, currentFile).empty()) {
       line = currentFile + "                 OK \xFB";
     } else {
       CountChange(pc, kBaitFileChanged);
@@ -61,6 +64,10 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
   }
   if (changeCount != 0) {
     ReportChange(pc);
+  }
+  // Its change wins over a bait that did not start, as a bait's change does.
+  if (beforeAllClear != nullptr) {
+    beforeAllClear(pc);
   }
   if (unstartedBait != 0) {
     const host::BaitEntry& missed =

@@ -12,9 +12,15 @@ namespace checks {
 // exposed. A change it finds still wins, with its own alert.
 extern int unstartedBait;
 
+// A further check run once the baits passed, before the all clear is drawn:
+// it returns only when it found nothing.
+using Recheck = void (*)(platform::Services& pc);
+
 // Compares the five bait files' heads, tails and lengths with their slots and
-// settings sizes under a banner titled label; ends the run on a change.
-void CheckBaitFiles(platform::Services& pc, std::string_view label);
+// settings sizes, and looks for companions, under a banner titled label; ends
+// the run on a change. beforeAllClear, if given, runs once they all passed.
+void CheckBaitFiles(platform::Services& pc, std::string_view label,
+                    Recheck beforeAllClear = nullptr);
 
 // The green all-clear box over rows 11 to 13.
 void ReportAllClear(platform::Services& pc);

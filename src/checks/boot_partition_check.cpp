@@ -19,6 +19,12 @@ namespace {
 constexpr std::int16_t kBootRow = 5;
 constexpr std::int16_t kPartitionRow = 6;
 
+// The walk's start and the colours of the check before the exposure: the
+// check after it walks the same drives and, on a change, shows the same
+// screen.
+std::int16_t walkStart = 0;
+console::ConsoleState firstColours;
+
 // " C:" for drive digit "2": the debugger counts A: as 0.
 std::string DriveLabel(std::string_view driveDigit) {
   std::string label = " ";
@@ -27,10 +33,10 @@ std::string DriveLabel(std::string_view driveDigit) {
   return label;
 }
 
-// Captures one drive and shows its line on row 5, over the line of the drive
-// before it. Only a whole sector captured now passes: a drive the debugger
-// could not read is reported as changed, whatever its fingerprint holds.
-void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive) {
+// Captures one drive and compares it with its fingerprint. Only a whole
+// sector captured now passes: a drive the debugger could not read differs,
+// whatever its fingerprint holds.
+bool BootSectorMatches(platform::Services& pc, const fingerprints::DriveFiles& drive) {
   // Bare names: the current directory is the home directory.
   const std::string capture = fingerprints::CaptureName(drive);
   fingerprints::ClearCapture(pc, capture);
@@ -39,9 +45,14 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
       fingerprints::TakeCapture(pc, capture, fingerprints::kBootSectorBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::FingerprintName(drive), fingerprints::kBootSectorBytes);
+  return live && live->size() == fingerprints::kBootSectorBytes && *live == stored;
+}
+
+// The drive's line on row 5, over the line of the drive before it.
+void ShowDrive(platform::Services& pc, const fingerprints::DriveFiles& drive, bool matches) {
   const std::string label = DriveLabel(drive.driveDigit);
   std::string line;
-  if (!live || live->size() != fingerprints::kBootSectorBytes || *live != stored) {
+  if (!matches) {
     CountChange(pc, kBootSectorChanged);
     line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
   } else {
@@ -53,39 +64,85 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
 // A partition tool that left no capture did not read the table: that never
 // passes. An empty capture says the BIOS reports no hard disk, and passes
 // only while the fingerprint is empty too: none was found when it was made.
-void ComparePartitionTable(platform::Services& pc) {
+bool PartitionTableMatches(platform::Services& pc) {
   fingerprints::ClearCapture(pc, fingerprints::kPartitionCapture);
   fingerprints::CapturePartitionTable(pc);
   const std::optional<std::string> live =
       fingerprints::TakeCapture(pc, fingerprints::kPartitionCapture, fingerprints::kPartitionBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::kPartitionFingerprint, fingerprints::kPartitionBytes);
+  return live && *live == stored;
+}
+
+void ShowPartitionTable(platform::Services& pc, bool matches) {
   std::string_view line = "PARTITION TABLE             OK \xFB";
-  if (!live || *live != stored) {
+  if (!matches) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
   }
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kPartitionRow);
 }
 
+void ShowBanner(platform::Services& pc) {
+  console::ClearScreen(pc);
+  console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
+}
+
+// One walk over the drives from walkStart, then the partition table; bit n
+// of the result stands for the nth drive, the bit after the drives for the
+// table, set for each that differs. With capture each is captured and
+// compared, otherwise the bits of changed are taken; with show each line is
+// shown as soon as it is known.
+unsigned Walk(platform::Services& pc, bool capture, bool show, unsigned changed) {
+  unsigned bit = 1;
+  for (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(walkStart);
+       drive != nullptr; drive = fingerprints::DriveForCode(drive->code - 1), bit <<= 1) {
+    if (capture && !BootSectorMatches(pc, *drive)) {
+      changed |= bit;
+    }
+    if (show) {
+      ShowDrive(pc, *drive, (changed & bit) == 0);
+    }
+  }
+  if (capture && !PartitionTableMatches(pc)) {
+    changed |= bit;
+  }
+  if (show) {
+    ShowPartitionTable(pc, (changed & bit) == 0);
+  }
+  return changed;
+}
+
 }  // namespace
 
 void CheckBootAndPartition(platform::Services& pc) {
-  console::ClearScreen(pc);
-  console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
-  // topDrive is the walk's cursor; 0 names no drive. The settings reader lets
-  // nothing outside 0 to 4 through, and such a value would compare none.
-  std::int16_t& topDrive = host::settings.topDrive;
-  while (const fingerprints::DriveFiles* drive = fingerprints::DriveForCode(topDrive)) {
-    CompareDrive(pc, *drive);
-    topDrive = static_cast<std::int16_t>(drive->code - 1);
-  }
-  topDrive = 0;
-  ComparePartitionTable(pc);
+  firstColours = console::state;
+  ShowBanner(pc);
+  // topDrive is the walk's cursor, left at 0; 0 names no drive. The settings
+  // reader lets nothing outside 0 to 4 through, and such a value would
+  // compare none.
+  walkStart = host::settings.topDrive;
+  Walk(pc, true, true, 0);
+  host::settings.topDrive = 0;
   if (changeCount != 0) {
     ReportChange(pc);
   }
   console::Pause(pc, 1);
+}
+
+void CheckSectorsAgain(platform::Services& pc) {
+  const unsigned changed = Walk(pc, true, false, 0);
+  if (changed == 0) {
+    // The programs only write files, but a command processor may move the
+    // cursor: it goes back to where the screen left it.
+    console::MoveCursor(pc, console::state.row, console::state.column);
+    return;
+  }
+  // The screen of the check before the exposure, line by line in its order.
+  console::SetColours(pc, firstColours.foreground, firstColours.background);
+  ShowBanner(pc);
+  Walk(pc, false, true, changed);
+  ReportChange(pc);
 }
 
 }  // namespace checks

@@ -8,4 +8,10 @@ namespace checks {
 // partition table; leaves topDrive at 0. Ends the run when anything differs.
 void CheckBootAndPartition(platform::Services& pc);
 
+// Captures and compares the drives of CheckBootAndPartition's walk and the
+// partition table once more, after the exposure, behind the screen shown:
+// nothing is drawn while all are unchanged, and the cursor stays. A change shows the check's
+// own screen, lines and alert, and ends the run.
+void CheckSectorsAgain(platform::Services& pc);
+
 }  // namespace checks

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "checks/bait_companions.h"
 #include "checks/bait_file_check.h"
 #include "checks/boot_partition_check.h"
 #include "checks/memory_check.h"
@@ -41,7 +42,9 @@ constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None
   checks::CheckProgramFiles(pc);
   checks::CheckBaitFiles(pc, "BEFORE EXPOSURE");
   exposure::ExposeBaitFiles(pc);
-  checks::CheckBaitFiles(pc, "AFTER EXPOSURE");
+  // The sectors are captured again behind the bait screen: a virus that
+  // wrote one while a bait ran is caught before the all clear is drawn.
+  checks::CheckBaitFiles(pc, "AFTER EXPOSURE", checks::CheckSectorsAgain);
   console::Pause(pc, 1);
   CommonFinish(pc);
 }
@@ -55,7 +58,10 @@ constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None
 // Ends at once, leaving the prompt on the row below the message, white on blue.
 // A PC whose fingerprint holds no partition table (the BIOS reports no hard
 // disk) is told so above the box.
+// A companion beside a bait would fail every check that follows: it is
+// refused before any fingerprint is written.
 [[noreturn]] void CreateFingerprints(platform::Services& pc) {
+  checks::RefuseCompanions(pc);
   fingerprints::BuildFingerprints(pc, "ALL");
   if (!fingerprints::PartitionTableProtected(pc)) {
     console::CentreLine(pc, kNoPartitionTable, console::kBrightWhite, console::kRed, 8);

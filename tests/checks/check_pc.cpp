@@ -34,7 +34,11 @@ platform::DosResult<std::uint8_t> CheckServices::Execute(std::string_view progra
                                                          std::string_view tail) {
   // Kept on disk, so that a death test's parent sees it too.
   AppendBytes(root_ + "/screens.bin", CurrentScreen().Bytes());
-  return FakeServices::Execute(program, tail);
+  const platform::DosResult<std::uint8_t> ran = FakeServices::Execute(program, tail);
+  if (afterCommand) {
+    afterCommand(*this);
+  }
+  return ran;
 }
 
 void CheckServices::FailureConcerns(std::string_view path) {

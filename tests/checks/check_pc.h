@@ -6,6 +6,7 @@
 // the test to read.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ class CheckServices : public testsupport::FakeServices {
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
                                             std::string_view tail) override;
   void FailureConcerns(std::string_view path) override;
+
+  // Run after each command line the command processor ran, as a command
+  // processor's own effects on the screen would come.
+  std::function<void(CheckServices&)> afterCommand;
 
  private:
   std::string root_;

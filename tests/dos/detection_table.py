@@ -277,8 +277,11 @@ DETECTIONS = (
         'all the checker reads comes through interrupt 21h, which answers with the old file'),
         baits_changed(head_moved)),
     # Boot infection, at the first bait program run.
-    Detection('boot_sector_at_exposure', 'BOOTINF.COM', missed(
-        'the boot sector is compared before the exposure only; the next run finds it'),
+    Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
+        3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
+            (6, PARTITION_OK, WHITE_ON_BLACK),
+            (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'the sectors are captured again once the bait check after the exposure passes'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         sectors=(dosbox_pc.PARTITION_START,)),
     Detection('boot_sector_before_the_run', 'BOOTINF.COM', Outcome(
@@ -288,9 +291,12 @@ DETECTIONS = (
         True, 'DEBUG captures the boot sector afresh, and it differs from its fingerprint'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         setup=resident_and_bait1('BOOTINF.COM'), sectors=(dosbox_pc.PARTITION_START,)),
-    Detection('master_boot_record_at_exposure', 'MBRINF.COM', missed(
-        'the partition table is compared before the exposure only; the next run finds it'),
-        sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
+    Detection('master_boot_record_at_exposure', 'MBRINF.COM', Outcome(
+        4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
+            (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
+            (12, '! WARNING THE PARTITION TABLE HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'the partition table is captured again once the bait check after the exposure '
+        'passes'), sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
     Detection('master_boot_record_before_the_run', 'MBRINF.COM', Outcome(
         4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
             (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),

@@ -330,21 +330,25 @@ TEST_F(RunDriverTest, NormalRunGoesThroughEveryStep) {
     ASSERT_GE(waits.size(), steps.size());
     EXPECT_EQ(std::vector<std::string>(waits.end() - 6, waits.end()), steps);
 
-    // The partition table is captured before the bait programs run, and each
-    // bait program runs once, in the order of the settings.
+    // The partition table is captured before the bait programs run and once
+    // more after the last, and each bait program runs once, in the order of
+    // the settings.
     std::vector<std::string> baitRuns;
-    std::size_t lastCapture = 0;
+    std::size_t capturesBefore = 0;
+    std::size_t capturesAfter = 0;
     for (std::size_t line = 0; line < end.commands.size(); ++line) {
       if (Mentions(end.commands[line], "GETPART")) {
-        lastCapture = line;
-        EXPECT_TRUE(baitRuns.empty()) << end.commands[line];
+        ++(baitRuns.empty() ? capturesBefore : capturesAfter);
+        EXPECT_TRUE(baitRuns.empty() || baitRuns.size() == 5) << end.commands[line];
       }
       if (Mentions(end.commands[line], "BAIT")) {
         baitRuns.push_back(end.commands[line]);
       }
     }
     ASSERT_EQ(baitRuns.size(), 5u);
-    EXPECT_GT(lastCapture, 0u);
+    EXPECT_GT(capturesBefore, 0u);
+    EXPECT_EQ(capturesAfter, 1u);
+    EXPECT_TRUE(Mentions(end.commands.back(), "GETPART")) << end.commands.back();
     for (std::size_t bait = 0; bait < 5; ++bait) {
       EXPECT_TRUE(Mentions(baitRuns[bait], "BAIT" + std::to_string(bait + 1) + ".COM"))
           << baitRuns[bait];

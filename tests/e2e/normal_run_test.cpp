@@ -122,6 +122,24 @@ void MakeInfectingBait(const DemoPc& pc) {
   SetBaitSize(pc, "BAIT1.COM", program.size());
 }
 
+// BAIT1.COM becomes a program that changes one byte of the demo PC's disk
+// image (beside the folder of C:) when it runs, as a boot infector writes a sector: the
+// test disk alone is written.
+void MakeSectorWritingBait(const DemoPc& pc, std::size_t offset) {
+  const auto written = static_cast<unsigned char>(pc.Read("hd0.disk").at(offset) ^ 0xFF);
+  const std::string octal = {'\\', static_cast<char>('0' + (written >> 6)),
+                             static_cast<char>('0' + ((written >> 3) & 7)),
+                             static_cast<char>('0' + (written & 7))};
+  const std::string program =
+      "#!/bin/sh\n"
+      "printf '" +
+      octal + "' | dd of=../../hd0.disk bs=1 seek=" + std::to_string(offset) +
+      " conv=notrunc 2>/dev/null\n"
+      "exit 66\n";
+  pc.Write("C/GUARD/BAIT1.COM", program);
+  SetBaitSize(pc, "BAIT1.COM", program.size());
+}
+
 // COMMAND.COM moves out of the shell directory; COMSPEC follows it.
 void MoveCommandCom(const DemoPc& pc) {
   pc.Rename("C/DOS/COMMAND.COM", "C/SHELL/COMMAND.COM");
@@ -252,6 +270,27 @@ const std::vector<RunCase>& Cases() {
        .lines = BaitLines(4),
        .alert = Alert::kChange,
        .alertText = ChangeAlert("1 or More BAIT FILE(s) HAVE"),
+       .bells = 2,
+       .beforeExposurePasses = true},
+      // The sectors are captured again once the baits have passed.
+      {.name = "BootSectorWrittenDuringExposure",
+       .beforeCreate = [](const DemoPc& pc) { MakeSectorWritingBait(pc, kVolumeStart + 0x2B); },
+       .alter = Nothing,
+       .exitStatus = 3,
+       .banner = kBootBanner,
+       .lines = {{5, kBootChanged}, {6, kPartitionOk}},
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("THE BOOT SECTOR HAS"),
+       .bells = 2,
+       .beforeExposurePasses = true},
+      {.name = "MasterBootRecordWrittenDuringExposure",
+       .beforeCreate = [](const DemoPc& pc) { MakeSectorWritingBait(pc, kPartitionEntry + 4); },
+       .alter = Nothing,
+       .exitStatus = 4,
+       .banner = kBootBanner,
+       .lines = {{5, kBootOk}, {6, kPartitionChanged}},
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("THE PARTITION TABLE HAS"),
        .bells = 2,
        .beforeExposurePasses = true},
       {.name = "MemorySizeChanged",
