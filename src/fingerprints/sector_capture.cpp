@@ -19,18 +19,9 @@ constexpr std::string_view kPartitionTool = "GETPART.EXE";
 // the order it tries them in each directory.
 constexpr std::array<std::string_view, 3> kDebuggerFiles{"DEBUG.COM", "DEBUG.EXE", "DEBUG.BAT"};
 
-std::string InDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
-    path += '\\';
-  }
-  path += name;
-  return path;
-}
-
 bool DebuggerIn(platform::Services& pc, std::string_view directory) {
   for (const std::string_view file : kDebuggerFiles) {
-    const std::string candidate = InDirectory(directory, file);
+    const std::string candidate = host::InDirectory(directory, file);
     // A directory DOS would refuse (a missing drive, a wildcard) is passed
     // over, as the command processor passes it over.
     if (host::PathMessage(pc, candidate, host::Wildcards::kRefused).empty() &&

@@ -75,4 +75,13 @@ std::string_view PathMessage(platform::Services& pc, std::string_view path, Wild
   return {};
 }
 
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
+    path += '\\';
+  }
+  path += name;
+  return path;
+}
+
 }  // namespace host

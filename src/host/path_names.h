@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -21,6 +22,10 @@ std::string_view BadNameMessage(std::string_view path, Wildcards wildcards);
 // PRN, CLOCK$, COM1 to COM4, LPT1 to LPT3), in any case, with or without an
 // extension: DOS opens the device under that name in every directory.
 bool IsDeviceName(std::string_view path);
+
+// name in directory, as the command processor forms the paths it tries: a
+// backslash between the two unless directory is empty or ends in \, / or :.
+std::string InDirectory(std::string_view directory, std::string_view name);
 
 // The drive a path names by its letter and colon (0 = A:), if it names one.
 std::optional<std::uint8_t> PathDrive(std::string_view path);

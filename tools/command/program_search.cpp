@@ -42,15 +42,6 @@ std::optional<std::string> FirstFile(platform::Services& pc,
   return std::nullopt;
 }
 
-std::string InDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
-    path += '\\';
-  }
-  path += name;
-  return path;
-}
-
 std::vector<std::string> SearchDirectories(platform::Services& pc) {
   std::vector<std::string> directories{""};
   const std::optional<std::string> path = pc.Environment("PATH");
@@ -81,9 +72,9 @@ std::optional<std::string> FindProgram(platform::Services& pc, std::string_view 
   }
   for (const std::string& directory : SearchDirectories(pc)) {
     const std::optional<std::string> found =
-        HasExtension(name) ? FirstFile(pc, {InDirectory(directory, name)})
-                           : FirstFile(pc, {InDirectory(directory, given + ".COM"),
-                                            InDirectory(directory, given + ".EXE")});
+        HasExtension(name) ? FirstFile(pc, {host::InDirectory(directory, name)})
+                           : FirstFile(pc, {host::InDirectory(directory, given + ".COM"),
+                                            host::InDirectory(directory, given + ".EXE")});
     if (found) {
       return found;
     }
