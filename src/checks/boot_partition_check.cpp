@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int16_t kBootRow = 5;
 constexpr std::int16_t kPartitionRow = 6;
+constexpr std::string_view kTitle = "Checking BOOT Sector and PARTITION Table ...";
 
 // " C:" for drive digit "2": the debugger counts A: as 0.
 std::string DriveLabel(std::string_view driveDigit) {
@@ -44,8 +45,10 @@ void CompareDrive(platform::Services& pc, const fingerprints::DriveFiles& drive)
   if (!live || live->size() != fingerprints::kBootSectorBytes || *live != stored) {
     CountChange(pc, kBootSectorChanged);
     line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
+    pc.ReportResult(kTitle, "BOOT SECTOR" + label, platform::Finding::kChanged);
   } else {
     line = "BOOT SECTOR" + label + "              OK \xFB";
+    pc.ReportResult(kTitle, "BOOT SECTOR" + label, platform::Finding::kUnchanged);
   }
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kBootRow);
 }
@@ -61,10 +64,13 @@ void ComparePartitionTable(platform::Services& pc) {
   const std::string stored =
       host::ReadHead(pc, fingerprints::kPartitionFingerprint, fingerprints::kPartitionBytes);
   std::string_view line = "PARTITION TABLE             OK \xFB";
+  platform::Finding finding = platform::Finding::kUnchanged;
   if (!live || *live != stored) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
+    finding = platform::Finding::kChanged;
   }
+  pc.ReportResult(kTitle, "PARTITION TABLE", finding);
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kPartitionRow);
 }
 
@@ -72,7 +78,7 @@ void ComparePartitionTable(platform::Services& pc) {
 
 void CheckBootAndPartition(platform::Services& pc) {
   console::ClearScreen(pc);
-  console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
+  console::SectionBanner(pc, kTitle);
   // topDrive is the walk's cursor; 0 names no drive. The settings reader lets
   // nothing outside 0 to 4 through, and such a value would compare none.
   std::int16_t& topDrive = host::settings.topDrive;
