@@ -15,6 +15,7 @@
 #include "platform/posix/posix_services.h"
 #include "pseudo_terminal.h"
 #include "support/temp_pc.h"
+#include "support/term_setting.h"
 
 namespace {
 
@@ -56,30 +57,7 @@ std::string WithoutEscapes(std::string_view drawn) {
 constexpr std::string_view kPlain = "\x1b(B\x1b[m";
 constexpr std::string_view kReset = "\x1b(B\x1b[m\x1b[39;49m";
 
-// The terminfo entries of Debian's ncurses-base; each test names its TERM.
-class TermSetting {
- public:
-  explicit TermSetting(const char* term) {
-    if (const char* old = getenv("TERM")) {
-      saved_ = old;
-    }
-    if (term != nullptr) {
-      setenv("TERM", term, 1);
-    } else {
-      unsetenv("TERM");
-    }
-  }
-  ~TermSetting() {
-    if (saved_) {
-      setenv("TERM", saved_->c_str(), 1);
-    } else {
-      unsetenv("TERM");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
+using testsupport::TermSetting;
 
 TEST(TerminalCodes, GiveThePcColoursTheTerminalsNumbers) {
   struct Case {
@@ -105,8 +83,9 @@ TEST(TerminalCodes, GiveThePcColoursTheTerminalsNumbers) {
       {"xterm", 0x9E, "\x1b(B\x1b[m\x1b[1m\x1b[5m\x1b[33m\x1b[44m"},
       {"xterm", 0x02, "\x1b(B\x1b[m\x1b[32m\x1b[40m"},
       // The delays a slow terminal asks for ($<2>) are no bytes to draw.
-      {"vt100", 0x1F, "\x1b[m\x0f"
-                      "\x1b[1m"},
+      {"vt100", 0x1F,
+       "\x1b[m\x0f"
+       "\x1b[1m"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.attribute));
@@ -123,8 +102,8 @@ TEST(TerminalCodes, OnlyAKnownTerminalWithCursorAddressingDrawsTheScreen) {
     bool addresses;
   };
   const Case kCases[] = {
-      {"xterm-256color", true}, {"linux", true},       {"vt100", true},
-      {"dumb", false},          {nullptr, false},      {"no-such-terminal", false},
+      {"xterm-256color", true}, {"linux", true},  {"vt100", true},
+      {"dumb", false},          {nullptr, false}, {"no-such-terminal", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.term != nullptr ? c.term : "TERM unset");

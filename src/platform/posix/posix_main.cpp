@@ -1,6 +1,7 @@
 // The start of every POSIX program of the system: answers --help and
-// --version, reads the checker's report options or refuses its arguments, sets how abnormal ends leave the terminal and the programs run,
-// builds the PC the program runs on and calls the program's own entry.
+// --version, reads the checker's report options or refuses its arguments, sets how abnormal ends
+// leave the terminal and the programs run, builds the PC the program runs on and calls the
+// program's own entry.
 
 #include <fcntl.h>
 #include <unistd.h>

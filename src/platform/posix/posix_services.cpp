@@ -259,8 +259,7 @@ void PosixServices::ReportFailure(std::string_view message) {
   }
 }
 
-void PosixServices::ReportResult(std::string_view group, std::string_view object,
-                                 Finding finding) {
+void PosixServices::ReportResult(std::string_view group, std::string_view object, Finding finding) {
   if (report_) {
     report_->Add(group, object, finding);
   }

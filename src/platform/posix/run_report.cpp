@@ -78,8 +78,8 @@ std::string Findings(const RunFacts& facts) {
       continue;
     }
     text += text.empty() ? "" : ", ";
-    text += OneLine(Utf8Of(object.object)) + " " + std::string(FindingName(object.finding)) +
-            " (" + OneLine(Utf8Of(object.group)) + ")";
+    text += OneLine(Utf8Of(object.object)) + " " + std::string(FindingName(object.finding)) + " (" +
+            OneLine(Utf8Of(object.group)) + ")";
   }
   return text;
 }
@@ -135,8 +135,8 @@ std::string JsonReport(const RunFacts& facts) {
   nlohmann::ordered_json report;
   report["program"] = "baitward";
   report["version"] = facts.version;
-  report["pc"] = facts.pc.empty() ? nlohmann::ordered_json(nullptr)
-                                  : nlohmann::ordered_json(facts.pc);
+  report["pc"] =
+      facts.pc.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(facts.pc);
   report["switch"] = Utf8Of(facts.switchText);
   report["started"] = UtcTime(facts.startedUnixSeconds);
   report["milliseconds"] = facts.milliseconds;
@@ -189,7 +189,8 @@ std::string QuietFindings(const RunFacts& facts) {
               " (" + OneLine(Utf8Of(object.group)) + ")\n";
     }
   }
-  text += "status " + std::to_string(facts.status) + ": " + std::string(StatusMeaning(facts.status));
+  text +=
+      "status " + std::to_string(facts.status) + ": " + std::string(StatusMeaning(facts.status));
   text += facts.status == 255 && !facts.failure.empty() ? ": " + OneLine(facts.failure) : "";
   return text + "\n";
 }

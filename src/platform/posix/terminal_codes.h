@@ -45,8 +45,8 @@ class TerminalCodes {
  private:
   std::string clear_;
   std::string cursorAddress_;  // the capability, still to be given its parameters
-  std::string plain_;  // no attribute
-  std::string reset_;  // no attribute, the terminal's own colours
+  std::string plain_;          // no attribute
+  std::string reset_;          // no attribute, the terminal's own colours
   std::string foreground_;
   std::string background_;
   std::string bold_;
