@@ -55,9 +55,11 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck befo
                   fingerprints::Slot(tails, entry), bait.size) &&
         CompanionOf(pc, currentFile).empty()) {
       line = currentFile + "                 OK \xFB";
+      pc.ReportResult(label, currentFile, platform::Finding::kUnchanged);
     } else {
       CountChange(pc, kBaitFileChanged);
       line = "! ERROR " + currentFile + " CHANGED !";
+      pc.ReportResult(label, currentFile, platform::Finding::kChanged);
     }
     console::CentreLine(pc, line, console::kBrightWhite, console::kBlack,
                         static_cast<std::int16_t>(4 + entry));

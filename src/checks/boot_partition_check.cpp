@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::int16_t kBootRow = 5;
 constexpr std::int16_t kPartitionRow = 6;
+constexpr std::string_view kTitle = "Checking BOOT Sector and PARTITION Table ...";
 
 // The walk's start and the colours of the check before the exposure: the
 // check after it walks the same drives and, on a change, shows the same
@@ -55,8 +56,10 @@ void ShowDrive(platform::Services& pc, const fingerprints::DriveFiles& drive, bo
   if (!matches) {
     CountChange(pc, kBootSectorChanged);
     line = "! ERROR BOOT SECTOR " + label + "  CHANGED !";
+    pc.ReportResult(kTitle, "BOOT SECTOR" + label, platform::Finding::kChanged);
   } else {
     line = "BOOT SECTOR" + label + "              OK \xFB";
+    pc.ReportResult(kTitle, "BOOT SECTOR" + label, platform::Finding::kUnchanged);
   }
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kBootRow);
 }
@@ -76,16 +79,19 @@ bool PartitionTableMatches(platform::Services& pc) {
 
 void ShowPartitionTable(platform::Services& pc, bool matches) {
   std::string_view line = "PARTITION TABLE             OK \xFB";
+  platform::Finding finding = platform::Finding::kUnchanged;
   if (!matches) {
     CountChange(pc, kPartitionTableChanged);
     line = "! ERROR PARTITION TABLE CHANGED !";
+    finding = platform::Finding::kChanged;
   }
+  pc.ReportResult(kTitle, "PARTITION TABLE", finding);
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, kPartitionRow);
 }
 
 void ShowBanner(platform::Services& pc) {
   console::ClearScreen(pc);
-  console::SectionBanner(pc, "Checking BOOT Sector and PARTITION Table ...");
+  console::SectionBanner(pc, kTitle);
 }
 
 // One walk over the drives from walkStart, then the partition table; bit n

@@ -1,6 +1,7 @@
 #include "checks/memory_check.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "checks/change_alert.h"
 #include "console/colours.h"
@@ -10,13 +11,22 @@
 #include "host/settings_file.h"
 
 namespace checks {
+namespace {
+
+// What the run's report calls the check and its object: no screen names them.
+constexpr std::string_view kGroup = "MEMORY SIZE";
+constexpr std::string_view kObject = "CONVENTIONAL MEMORY";
+
+}  // namespace
 
 void CheckMemorySize(platform::Services& pc) {
   const std::uint16_t size = pc.ConventionalMemoryKb();
   // Both are 16-bit values: compare them bit for bit, sign aside.
   if (size != static_cast<std::uint16_t>(host::settings.memoryKb)) {
+    pc.ReportResult(kGroup, kObject, platform::Finding::kChanged);
     ReportMemoryChanged(pc);
   }
+  pc.ReportResult(kGroup, kObject, platform::Finding::kUnchanged);
 }
 
 void ReportMemoryChanged(platform::Services& pc) {

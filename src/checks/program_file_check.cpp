@@ -15,6 +15,8 @@
 namespace checks {
 namespace {
 
+constexpr std::string_view kTitle = "Checking COMMAND.COM and BAITWARD.EXE ...";
+
 // Compares the head of currentFile, found at livePath, with its fingerprint
 // and shows the result on row. An empty head never passes: a program of no
 // bytes, or one missing, is nothing that could have been checked.
@@ -27,8 +29,10 @@ void CompareHead(platform::Services& pc, std::string_view livePath,
   if (live.empty() || live != stored) {
     CountChange(pc, code);
     line = "! ERROR " + currentFile + " CHANGED !";
+    pc.ReportResult(kTitle, currentFile, platform::Finding::kChanged);
   } else {
     line = currentFile + "                 OK \xFB";
+    pc.ReportResult(kTitle, currentFile, platform::Finding::kUnchanged);
   }
   console::CentreLine(pc, line, console::kBrightWhite, console::kBlack, row);
 }
@@ -37,7 +41,7 @@ void CompareHead(platform::Services& pc, std::string_view livePath,
 
 void CheckProgramFiles(platform::Services& pc) {
   console::ClearScreen(pc);
-  console::SectionBanner(pc, "Checking COMMAND.COM and BAITWARD.EXE ...");
+  console::SectionBanner(pc, kTitle);
   currentFile = fingerprints::kShellName;
   const std::string shell = fingerprints::ShellPath(currentFile);
   if (!host::FileExists(pc, shell)) {
@@ -60,6 +64,7 @@ void ReportMissingShell(platform::Services& pc) {
   console::CentreLine(pc, "! WARNING " + currentFile + " Was Not Where I Was Told To Find It !",
                       console::kBrightWhite, console::kRed, 12);
   console::Beep(pc);
+  pc.ReportResult(kTitle, currentFile, platform::Finding::kMissing);
   // Status 1, as for a changed command processor: 0 would tell a start-up
   // script that all is well although neither it nor the bait files were
   // checked.

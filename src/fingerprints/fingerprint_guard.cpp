@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kBootMessage = "Making Image Of The BOOT Sector";
 constexpr std::string_view kAllMessage = "Initialising Fingerprint Files";
+// What the run's report calls the guard's files: its screen names none.
+constexpr std::string_view kGroup = "FINGERPRINT FILES";
 
 struct GuardedFile {
   std::string_view name;
@@ -54,8 +56,15 @@ void Rebuild(platform::Services& pc, std::string_view message, std::string_view 
   BuildFingerprints(pc, selector);
 }
 
+// Hands a missing file over before its warning waits for a key, so that a
+// host can say which file a wait that could not end was for.
 bool Missing(platform::Services& pc, std::string_view name) {
-  return !host::FileExists(pc, HomePath(name));
+  const std::string path = HomePath(name);
+  if (host::FileExists(pc, path)) {
+    return false;
+  }
+  pc.ReportResult(kGroup, path, platform::Finding::kMissing);
+  return true;
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ struct [[nodiscard]] DosResult {
 
 using Handle = std::uint16_t;
 
+// What a check found of one object: the same as its fingerprint, changed, or
+// not there at all.
+enum class Finding : std::uint8_t { kUnchanged, kChanged, kMissing };
+
 // Access codes of interrupt 21h AH=3Dh, compatibility sharing mode.
 enum class Access : std::uint8_t { kRead = 0, kWrite = 1 };
 
@@ -145,6 +149,15 @@ class Services {
   // ran but was not the one asked for), so that a host that names the failed
   // file in its report names that one.
   virtual void FailureConcerns(std::string_view path) { static_cast<void>(path); }
+  // Told each result as a check forms it: the title of the check's screen,
+  // the object as its line names it, and what was found; so that a host may
+  // report the run to programs as well (the POSIX host: at the exit, with the
+  // status Exit is given). DOS shows the screens alone.
+  virtual void ReportResult(std::string_view group, std::string_view object, Finding finding) {
+    static_cast<void>(group);
+    static_cast<void>(object);
+    static_cast<void>(finding);
+  }
 
   // Standard handles.
 

@@ -178,7 +178,7 @@ TEST_P(ConsoleTest, BeepDrawsNothing) {
   }
 }
 
-TEST_P(ConsoleTest, PauseOfOneSecondWaitsEighteenTicks) {
+TEST_P(ConsoleTest, PauseOfOneSecondAsksEighteenTicksOfATerminal) {
   const auto start = std::chrono::steady_clock::now();
   console::Pause(pc(), 1);
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -186,9 +186,9 @@ TEST_P(ConsoleTest, PauseOfOneSecondWaitsEighteenTicks) {
     ASSERT_EQ(fake()->Waits().size(), 1u);
     EXPECT_EQ(fake()->Waits()[0].requestedTicks, 18u);
   } else {
-    // 18 ticks at 18.2 a second.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-    EXPECT_LE(elapsed, std::chrono::milliseconds(1300));
+    // This PC has no terminal: no one watches, and the pause costs nothing
+    // (a terminal's pause is timed in tests/platform/keyboard_test.cpp).
+    EXPECT_LT(elapsed, std::chrono::milliseconds(100));
   }
 }
 

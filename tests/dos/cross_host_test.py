@@ -1,6 +1,7 @@
 """The same scenarios leave the same 80x25 cells, characters and attributes,
-and the cursor in the same place, on the DOS build in DOSBox as on the POSIX
-host: the POSIX side runs in a
+and the same exit status, on the DOS build in DOSBox as on the POSIX host,
+with the cursor where each host leaves it (DOS where the program put it, the
+POSIX host on the line below the screen): the POSIX side runs in a
 copy of the demo PC under screen_capture, the DOS side on a DOSBox image
 with the guard installed under the same names and settings. Rows that the
 hosts' own programs write (none in these scenarios) would be left out."""
@@ -76,6 +77,20 @@ PAIRS = (
 )
 
 
+def below_screen(screen: bytes) -> tuple[int, int]:
+    """Where the POSIX host leaves the cursor at the exit, counted from 1:
+    column 1 of the row below the lowest one that shows something (a
+    character other than a blank, or a blank on a background other than
+    black)."""
+    lowest = 0
+    for row in range(25):
+        cells = screen[row * 160:(row + 1) * 160]
+        if any(cells[i] not in (0x00, 0x20, 0xFF) or cells[i + 1] & 0x70
+               for i in range(0, 160, 2)):
+            lowest = row + 1
+    return (lowest + 1, 1)
+
+
 def capture_posix(pc: Path, switch: str, work: Path) -> tuple[bytes, int, tuple[int, int]]:
     screen = work / 'screen.bin'
     status = work / 'status.txt'
@@ -143,8 +158,8 @@ class SameScreensOnBothHostsTest(unittest.TestCase):
                 (posix_screen, posix_status, posix_cursor) = posix
                 (dos_screen, dos_status, dos_cursor) = dos
                 self.assertEqual((posix_status, dos_status), (pair.status, pair.status))
-                self.assertEqual(posix_cursor, dos_cursor)
                 self.assertIsNotNone(dos_screen)
+                self.assertEqual(posix_cursor, below_screen(dos_screen), dos_cursor)
                 self.assertNotEqual(posix_screen, b' \x07' * 2000, 'the POSIX screen is empty')
                 different = [row for row in range(25)
                              if posix_screen[row * 160:(row + 1) * 160] !=

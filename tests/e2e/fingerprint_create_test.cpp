@@ -84,7 +84,8 @@ TEST(Create, WritesEveryFingerprintAndShowsTheBlueBox) {
       ExpectBlank(screen, row, 1, 80, Attribute(7, 0));
     }
   }
-  EXPECT_EQ(screen.Cursor(), (ScreenPosition{12, 1}));
+  // The exit leaves the prompt on the line below the box, not on its edge.
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{13, 1}));
   EXPECT_EQ(result.bells, 0);
 
   // Its own CPU time, not counting the debugger, the partition tool and the
@@ -171,7 +172,7 @@ TEST(FirstRun, WarnsTwiceForTopDriveFourAndRebuildsEverything) {
   // The run went on to pass every check.
   ExpectBanner(result.screen, "AFTER EXPOSURE");
   ExpectCentred(result.screen, 12, "ALL APPEARS TO BE OK \xFB", Attribute(15, 2));
-  EXPECT_EQ(result.screen.Cursor(), (ScreenPosition{16, 1}));
+  EXPECT_EQ(result.screen.Cursor(), (ScreenPosition{14, 1}));
 }
 
 }  // namespace

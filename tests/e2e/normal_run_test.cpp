@@ -335,7 +335,8 @@ void ExpectAlert(const Screen& screen, Alert alert, const std::string& text) {
   ExpectCentred(screen, 12, text, textAttribute);
   ExpectBlank(screen, 12, left + 1, CentreColumn(text) - 1, red);
   ExpectBlank(screen, 12, CentreColumn(text) + static_cast<int>(text.size()), left + width, red);
-  EXPECT_EQ(screen.Cursor(), (ScreenPosition{13, 1}));
+  // The exit leaves the prompt on the line below the alert box.
+  EXPECT_EQ(screen.Cursor(), (ScreenPosition{14, 1}));
 }
 
 // The bait check's screen with every bait unchanged.
@@ -387,7 +388,8 @@ TEST_P(NormalRun, EndsWithTheStatusAlertAndResultLinesOfTheCase) {
   if (c.alert == Alert::kNone) {
     ExpectFrame(screen, 11, 14, 50, 13, Attribute(15, 2));
     ExpectCentred(screen, 12, kAllClear, Attribute(15, 2));
-    EXPECT_EQ(screen.Cursor(), (ScreenPosition{16, 1}));
+    // The line below the all-clear box.
+    EXPECT_EQ(screen.Cursor(), (ScreenPosition{14, 1}));
   } else {
     ExpectAlert(screen, c.alert, c.alertText);
   }

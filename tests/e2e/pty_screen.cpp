@@ -262,7 +262,7 @@ std::int64_t OwnCpuNs(pid_t pid) {
                  std::strerror(errno));
     _exit(127);
   }
-  setenv("TERM", "xterm", 1);
+  setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : run.environment) {
     setenv(name.c_str(), value.c_str(), 1);
   }

@@ -91,8 +91,12 @@ class SameScreensOnThreeHostsTest(unittest.TestCase):
                     self.assertEqual(status, case.pair.status, host)
                 self.assertNotEqual(results['posix'][0], b' \x07' * 2000,
                                     'the POSIX screen is empty')
+                # The DOS hosts leave the cursor where the program put it, the
+                # POSIX host on the line below the screen.
                 cursors = {host: cursor for host, (_, _, cursor) in results.items()}
-                self.assertEqual(len(set(cursors.values())), 1, cursors)
+                self.assertEqual(cursors['dosbox'], cursors['freedos'], cursors)
+                self.assertEqual(cursors['posix'],
+                                 cross_host_test.below_screen(results['posix'][0]), cursors)
                 screens = {host: screen for host, (screen, _, _) in results.items()}
                 for host, row, text in case.processor_rows:
                     self.assertTrue(screen_row(screens[host], row)[0::2].startswith(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -97,34 +98,68 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, AnsweredOption, testing::ValuesIn(EveryPr
                            return name;
                          });
 
+// What the start-up makes of an argument list.
+enum class Outcome {
+  kAnswered,   // --help or --version, status 0
+  kRefused,    // a usage error, status 2: nothing of the PC is looked at
+  kReachesPc,  // left to the program's DOS rules: the PC and its refusal
+};
+
 struct ArgumentCase {
   std::string name;
   std::string program;
   std::vector<std::string> arguments;
-  bool answered;
+  Outcome outcome;
+  std::string problem = {};  // the usage error's first line, after "baitward: "
 };
 
 std::ostream& operator<<(std::ostream& out, const ArgumentCase& c) {
   return out << c.name;
 }
 
-// Which argument lists the start-up answers, on a PC whose PC.INI is
-// refused: an answer ends with status 0, a list left to the program's DOS
-// rules reaches the PC and its refusal.
+// Which argument lists the start-up answers or refuses, on a PC whose PC.INI
+// is refused: the checker's GNU options stand before its switch; the helper
+// programs take --help and --version only as the whole list.
 const ArgumentCase kArgumentCases[] = {
-    {"HelpAlone", "bin/baitward", {"--help"}, true},
-    {"VersionAlone", "bin/baitward", {"--version"}, true},
-    {"HelpOfAHelperProgram", "libexec/baitward/command", {"--help"}, true},
-    {"HelpWithASwitch", "bin/baitward", {"--help", "/CREATE"}, false},
-    {"SwitchBeforeVersion", "bin/baitward", {"/NOEXP", "--version"}, false},
-    {"HelpInCapitals", "bin/baitward", {"--HELP"}, false},
-    {"ShortHelp", "bin/baitward", {"-h"}, false},
-    {"AbbreviatedVersion", "bin/baitward", {"--vers"}, false},
+    {"HelpAlone", "bin/baitward", {"--help"}, Outcome::kAnswered},
+    {"VersionAlone", "bin/baitward", {"--version"}, Outcome::kAnswered},
+    {"HelpOfAHelperProgram", "libexec/baitward/command", {"--help"}, Outcome::kAnswered},
+    {"HelpBeforeASwitch", "bin/baitward", {"--help", "/CREATE"}, Outcome::kAnswered},
+    {"HelpAfterAReportOption", "bin/baitward", {"--quiet", "--help"}, Outcome::kAnswered},
+    {"ReportOptionBeforeASwitch", "bin/baitward", {"--quiet", "/CREATE"}, Outcome::kReachesPc},
+    {"AnOptionLikeTailAfterTheEnd", "bin/baitward", {"--", "-x"}, Outcome::kReachesPc},
+    {"HelperProgramHelpWithMore",
+     "libexec/baitward/command",
+     {"--help", "/C"},
+     Outcome::kReachesPc},
+    {"SwitchBeforeVersion",
+     "bin/baitward",
+     {"/NOEXP", "--version"},
+     Outcome::kRefused,
+     "option '--version' after the switch: options go before it"},
+    {"HelpInCapitals",
+     "bin/baitward",
+     {"--HELP"},
+     Outcome::kRefused,
+     "unrecognized option '--HELP'"},
+    {"ShortHelp", "bin/baitward", {"-h"}, Outcome::kRefused, "invalid option -- 'h'"},
+    {"ShortQuiet", "bin/baitward", {"-q", "/NOEXP"}, Outcome::kRefused, "invalid option -- 'q'"},
+    {"Verbose",
+     "bin/baitward",
+     {"--verbose"},
+     Outcome::kRefused,
+     "unrecognized option '--verbose'"},
+    {"AbbreviatedVersion",
+     "bin/baitward",
+     {"--vers"},
+     Outcome::kRefused,
+     "unrecognized option '--vers'"},
+    {"ADashAlone", "bin/baitward", {"--json", "-"}, Outcome::kRefused, "unrecognized option '-'"},
 };
 
 class ArgumentRule : public testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentRule, OnlyTheWholeListIsAnswered) {
+TEST_P(ArgumentRule, IsAnsweredRefusedOrLeftToThePc) {
   const InstalledTree tree;
   ASSERT_TRUE(tree.ok()) << tree.error();
   const std::string pc = tree.Scratch("pc");
@@ -132,12 +167,23 @@ TEST_P(ArgumentRule, OnlyTheWholeListIsAnswered) {
   WriteFile(pc + "/PC.INI", "[drives]\nC = C\n[disks]\nnot a disk = x\n");
   const ArgumentCase& c = GetParam();
   const Finished run = RunProgram(tree.Path(c.program), c.arguments, pc + "/C", pc);
-  if (c.answered) {
-    ExpectGnuAnswer(run, ProgramName(c.program), c.arguments[0]);
-  } else {
-    EXPECT_EQ(run.status, 255);
-    EXPECT_NE(run.errors.find("the PC in DOSPC cannot be used"), std::string::npos) << run.errors;
-    EXPECT_EQ(run.output, "");
+  switch (c.outcome) {
+    case Outcome::kAnswered:
+      ExpectGnuAnswer(run, ProgramName(c.program),
+                      std::ranges::count(c.arguments, "--help") != 0 ? "--help" : "--version");
+      break;
+    case Outcome::kRefused:
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.errors, "baitward: " + c.problem +
+                                "\nUsage: baitward [OPTION]... [/NOEXP | /CREATE | /? | /H]\n"
+                                "Try 'baitward --help' for more information.\n");
+      EXPECT_EQ(run.output, "");
+      break;
+    case Outcome::kReachesPc:
+      EXPECT_EQ(run.status, 255);
+      EXPECT_NE(run.errors.find("the PC in DOSPC cannot be used"), std::string::npos) << run.errors;
+      EXPECT_EQ(run.output, "");
+      break;
   }
 }
 

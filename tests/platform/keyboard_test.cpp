@@ -119,12 +119,13 @@ TEST_F(KeyboardTest, AKeyDuringAWaitEndsItAndStays) {
   EXPECT_EQ(keyboard_.Take(), 0x1C0D);
 }
 
-TEST(KeyboardWithoutTerminal, WaitsSleepAndKeyWaitsEndAtOnce) {
+// No one watches a screen without a terminal: a pause costs nothing.
+TEST(KeyboardWithoutTerminal, WaitsAndKeyWaitsEndAtOnce) {
   Terminal none(TerminalUse::kNone);
   Keyboard keyboard(none);
   std::int64_t start = MonotonicNanoseconds();
-  keyboard.WaitTicks(2);
-  EXPECT_GE(MonotonicNanoseconds() - start, TicksToNanoseconds(2));
+  keyboard.WaitTicks(36);
+  EXPECT_LT(MonotonicNanoseconds() - start, TicksToNanoseconds(9));
   EXPECT_EQ(keyboard.Take(), std::nullopt);
   keyboard.Push(0x3B00);
   EXPECT_EQ(keyboard.Wait(), 0x3B00);

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/posix/cp437.h"
 #include "platform/posix/posix_services.h"
 #include "pseudo_terminal.h"
 #include "support/temp_pc.h"
+#include "support/term_setting.h"
 
 namespace {
 
@@ -20,7 +24,8 @@ using platform::posix::PosixServices;
 using platformtest::PseudoTerminal;
 
 // What a terminal shows of drawn bytes once the escape sequences are taken
-// out: CSI sequences (ESC [ ... final) and cursor save and restore (ESC 7, 8).
+// out: CSI sequences (ESC [ ... final), cursor save and restore (ESC 7, 8)
+// and character set choices (ESC ( B).
 std::string WithoutEscapes(std::string_view drawn) {
   std::string text;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -30,6 +35,10 @@ std::string WithoutEscapes(std::string_view drawn) {
     }
     if (i + 1 < drawn.size() && (drawn[i + 1] == '7' || drawn[i + 1] == '8')) {
       ++i;
+      continue;
+    }
+    if (i + 2 < drawn.size() && drawn[i + 1] == '(') {
+      i += 2;
       continue;
     }
     if (i + 1 < drawn.size() && drawn[i + 1] == '[') {
@@ -44,20 +53,62 @@ std::string WithoutEscapes(std::string_view drawn) {
   return text;
 }
 
-TEST(SgrForAttribute, GivesThePcColoursTheirTerminalNumbers) {
+// The sequences of xterm-256color, which the fixture below draws with.
+constexpr std::string_view kPlain = "\x1b(B\x1b[m";
+constexpr std::string_view kReset = "\x1b(B\x1b[m\x1b[39;49m";
+
+using testsupport::TermSetting;
+
+TEST(TerminalCodes, GiveThePcColoursTheTerminalsNumbers) {
   struct Case {
+    const char* term;
     std::uint8_t attribute;
-    std::string_view sgr;
+    std::string_view bytes;
   };
-  constexpr Case kCases[] = {
-      {0x07, "\x1b[0;37;40m"},   {0x1F, "\x1b[0;97;44m"},   {0x01, "\x1b[0;34;40m"},
-      {0x04, "\x1b[0;31;40m"},   {0x06, "\x1b[0;33;40m"},   {0x03, "\x1b[0;36;40m"},
-      {0x4E, "\x1b[0;93;41m"},   {0x08, "\x1b[0;90;40m"},   {0x70, "\x1b[0;30;47m"},
-      {0xCF, "\x1b[0;97;41;5m"}, {0x9E, "\x1b[0;93;44;5m"}, {0x2A, "\x1b[0;92;42m"},
+  // The bright colours are 8-15 where the terminal has 16 colours or more,
+  // and bold on one of 8; blink is its own attribute.
+  const Case kCases[] = {
+      {"xterm-256color", 0x07, "\x1b(B\x1b[m\x1b[37m\x1b[40m"},
+      {"xterm-256color", 0x1F, "\x1b(B\x1b[m\x1b[97m\x1b[44m"},
+      {"xterm-256color", 0x01, "\x1b(B\x1b[m\x1b[34m\x1b[40m"},
+      {"xterm-256color", 0x04, "\x1b(B\x1b[m\x1b[31m\x1b[40m"},
+      {"xterm-256color", 0x06, "\x1b(B\x1b[m\x1b[33m\x1b[40m"},
+      {"xterm-256color", 0x03, "\x1b(B\x1b[m\x1b[36m\x1b[40m"},
+      {"xterm-256color", 0x4E, "\x1b(B\x1b[m\x1b[93m\x1b[41m"},
+      {"xterm-256color", 0x08, "\x1b(B\x1b[m\x1b[90m\x1b[40m"},
+      {"xterm-256color", 0x70, "\x1b(B\x1b[m\x1b[30m\x1b[47m"},
+      {"xterm-256color", 0xCF, "\x1b(B\x1b[m\x1b[5m\x1b[97m\x1b[41m"},
+      {"xterm-256color", 0x2A, "\x1b(B\x1b[m\x1b[92m\x1b[42m"},
+      {"xterm", 0x1F, "\x1b(B\x1b[m\x1b[1m\x1b[37m\x1b[44m"},
+      {"xterm", 0x9E, "\x1b(B\x1b[m\x1b[1m\x1b[5m\x1b[33m\x1b[44m"},
+      {"xterm", 0x02, "\x1b(B\x1b[m\x1b[32m\x1b[40m"},
+      // The delays a slow terminal asks for ($<2>) are no bytes to draw.
+      {"vt100", 0x1F,
+       "\x1b[m\x0f"
+       "\x1b[1m"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.attribute);
-    EXPECT_EQ(platform::posix::SgrForAttribute(c.attribute), c.sgr);
+    SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.attribute));
+    TermSetting term(c.term);
+    const platform::posix::TerminalCodes codes = platform::posix::TerminalCodes::ForTerm(-1);
+    EXPECT_EQ(testing::PrintToString(codes.Attribute(c.attribute)),
+              testing::PrintToString(std::string(c.bytes)));
+  }
+}
+
+TEST(TerminalCodes, OnlyAKnownTerminalWithCursorAddressingDrawsTheScreen) {
+  struct Case {
+    const char* term;
+    bool addresses;
+  };
+  const Case kCases[] = {
+      {"xterm-256color", true}, {"linux", true},  {"vt100", true},
+      {"dumb", false},          {nullptr, false}, {"no-such-terminal", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term != nullptr ? c.term : "TERM unset");
+    TermSetting term(c.term);
+    EXPECT_EQ(platform::posix::TerminalCodes::ForTerm(-1).AddressesCursor(), c.addresses);
   }
 }
 
@@ -78,6 +129,7 @@ class TerminalScreenTest : public testing::Test {
     return std::make_unique<PosixServices>(std::move(state));
   }
 
+  TermSetting term_{"xterm-256color"};
   PseudoTerminal pty_;
   testsupport::TempPc folder_;
   std::unique_ptr<PosixServices> pc_;
@@ -106,7 +158,7 @@ TEST_F(TerminalScreenTest, CellsAreKeptUntilAWaitDrawsThem) {
   EXPECT_TRUE(pty_.IsCooked());
   pc_->WaitTicks(0);
   std::string drawn = pty_.Drawn();
-  EXPECT_NE(drawn.find("\x1b[25;80H\x1b[0;93;41mZ"), std::string::npos)
+  EXPECT_NE(drawn.find("\x1b[25;80H\x1b(B\x1b[m\x1b[93m\x1b[41mZ"), std::string::npos)
       << testing::PrintToString(drawn);
   EXPECT_FALSE(pty_.IsCooked());
 }
@@ -142,14 +194,35 @@ TEST_F(TerminalScreenTest, OnlyChangedCellsAreDrawnAgain) {
   EXPECT_EQ(pty_.Drawn(), "\x1b[4;7HC\x1b[1;1H");
 }
 
-TEST_F(TerminalScreenTest, TheCursorAndTextColoursFollowTheProgram) {
-  pc_->PutCell(0, 0, {'A', 0x07});
-  pc_->SetCursor(15, 0);
-  pc_->SetTextAttribute(0x0F);
-  pc_->FinishTerminal();
-  std::string drawn = pty_.Drawn();
-  EXPECT_TRUE(drawn.ends_with("\x1b[16;1H\x1b[0;97;40m")) << testing::PrintToString(drawn);
-  EXPECT_TRUE(pty_.IsCooked());
+// Wherever the program left its cursor and whatever its text colours, the
+// shell's next line comes below what the screen shows, in its own colours.
+TEST_F(TerminalScreenTest, TheFinishLeavesTheTerminalsColoursBelowTheLowestRowShown) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, Cell>> cells;  // row, cell; column 3
+    std::string_view ending;
+  };
+  const Case kCases[] = {
+      {"a character on the top row", {{0, {'A', 0x07}}}, "\x1b[2;1H"},
+      {"a red blank below it", {{0, {'A', 0x07}}, {12, {' ', 0x4F}}}, "\x1b[14;1H"},
+      {"a blank on black shows nothing", {{0, {'A', 0x07}}, {20, {' ', 0x0F}}}, "\x1b[2;1H"},
+      {"a NUL on black shows nothing", {{3, {'A', 0x07}}, {20, {0, 0x07}}}, "\x1b[5;1H"},
+      {"the bottom row: a new line below", {{24, {'Z', 0x1F}}}, "\x1b[25;1H\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<PosixServices> pc = Start();
+    for (const auto& [row, cell] : c.cells) {
+      pc->PutCell(row, 3, cell);
+    }
+    pc->SetCursor(15, 40);
+    pc->SetTextAttribute(0xCF);
+    pc->FinishTerminal();
+    std::string drawn = pty_.Drawn();
+    EXPECT_TRUE(drawn.ends_with(std::string(kReset) + std::string(c.ending)))
+        << testing::PrintToString(drawn);
+    EXPECT_TRUE(pty_.IsCooked());
+  }
 }
 
 TEST_F(TerminalScreenTest, StandardOutputOnTheTerminalStartsAtTheScreenCursor) {
@@ -166,8 +239,12 @@ TEST_F(TerminalScreenTest, StandardOutputOnTheTerminalStartsAtTheScreenCursor) {
   dup2(savedOutput, STDOUT_FILENO);
   close(savedOutput);
   std::string drawn = pty_.Drawn();
-  // After its text, the terminal cursor stays where the text left it.
-  EXPECT_TRUE(drawn.ends_with("\x1b[6;11H\x1b[0;97;44m\r\nHi←√!")) << testing::PrintToString(drawn);
+  // After its text, the terminal cursor stays where the text left it, and
+  // the finish puts it on the line below the text.
+  EXPECT_NE(drawn.find("\x1b[6;11H\x1b(B\x1b[m\x1b[97m\x1b[44m\r\nHi←√!"), std::string::npos)
+      << testing::PrintToString(drawn);
+  EXPECT_TRUE(drawn.ends_with("!" + std::string(kReset) + "\x1b[8;1H"))
+      << testing::PrintToString(drawn);
 }
 
 TEST_F(TerminalScreenTest, AChildRunsInCookedModeAndTheScreenIsDrawnAfresh) {
@@ -185,7 +262,7 @@ TEST_F(TerminalScreenTest, AChildRunsInCookedModeAndTheScreenIsDrawnAfresh) {
 
   pc_->PutCell(2, 2, {'Q', 0x07});
   pc_->WaitTicks(0);
-  EXPECT_NE(pty_.Drawn().find("\x1b[3;3H\x1b[0;37;40mQ"), std::string::npos);
+  EXPECT_NE(pty_.Drawn().find("\x1b[3;3H\x1b(B\x1b[m\x1b[37m\x1b[40mQ"), std::string::npos);
 }
 
 TEST_F(TerminalScreenTest, ExitLeavesTheTerminalAsItWasFound) {
@@ -194,7 +271,7 @@ TEST_F(TerminalScreenTest, ExitLeavesTheTerminalAsItWasFound) {
   pc_->SetTextAttribute(0x07);
   EXPECT_EXIT(pc_->Exit(3), testing::ExitedWithCode(3), "");
   std::string drawn = pty_.Drawn();
-  EXPECT_TRUE(drawn.ends_with("\x1b[16;1H")) << testing::PrintToString(drawn);
+  EXPECT_TRUE(drawn.ends_with(std::string(kReset) + "\x1b[2;1H")) << testing::PrintToString(drawn);
   EXPECT_TRUE(pty_.IsCooked());
 }
 

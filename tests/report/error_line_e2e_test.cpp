@@ -41,6 +41,7 @@ struct LineCase {
                                 // settings file on the machine itself
   const char* message;
   bool hint = false;
+  const char* lineText = nullptr;  // what the line says after the file, when not the message
 };
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) {
@@ -71,11 +72,13 @@ constexpr LineCase kCases[] = {
      .failedFile = "C:\\GUARD\\FILELIST.INI",
      .message = "Illegal function call"},
     // The guard's search for CBOOT.CHK found nothing, as it does on a first
-    // run, and the key it then waits for never comes: the search is not why
-    // the run ended.
-    {.name = "EarlierNormalMissNamesNoFile",
+    // run, and the key it then waits for never comes: the line names the
+    // missing file and the command that makes it.
+    {.name = "MissingFingerprintNamesTheFileAndTheRebuild",
      .setup = Setup::kNoFingerprints,
-     .message = "Input past end of file"},
+     .failedFile = "C:\\GUARD\\CBOOT.CHK",
+     .message = "Input past end of file",
+     .lineText = "missing; run \"BAITWARD.EXE /CREATE\" to rebuild the fingerprints"},
     // The search for an old capture file found none before the command
     // processor could not start: the line names the program.
     {.name = "FailedStartNamesTheProgram",
@@ -132,7 +135,8 @@ TEST_P(ErrorLine, NamesTheFileOfTheFailureThatEndedTheRun) {
     failedFile = MachineDosPath(pc.HostPath("C/GUARD")) + "\\FILELIST.INI";
   }
   std::string expected(kCheckerName);
-  expected += ": " + (failedFile.empty() ? "" : failedFile + ": ") + c.message + "\n";
+  expected += ": " + (failedFile.empty() ? "" : failedFile + ": ") +
+              (c.lineText != nullptr ? c.lineText : c.message) + "\n";
   if (c.hint) {
     expected += std::string(kCheckerName) +
                 ": without DOSPC the PC is this machine itself (C: is /); to name another, set "

@@ -66,7 +66,7 @@ void Redirect(const std::string& file, int handle, int flags) {
   for (int handle : run.closedHandles) {
     close(handle);
   }
-  setenv("TERM", "xterm", 1);
+  setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : run.environment) {
     setenv(name.c_str(), value.c_str(), 1);
   }

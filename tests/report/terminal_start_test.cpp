@@ -14,13 +14,15 @@
 #include "platform/posix/posix_services.h"
 #include "platform/pseudo_terminal.h"
 #include "support/temp_pc.h"
+#include "support/term_setting.h"
 
 namespace {
 
 using platform::posix::PosixServices;
 using platform::posix::TerminalUse;
 
-constexpr std::string_view kClearAll = "\x1b[0m\x1b[H\x1b[2J";
+// xterm-256color's: no attribute, its own colours, then clear.
+constexpr std::string_view kClearAll = "\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J";
 
 // Standard error sent elsewhere for the life of one object.
 class StandardErrorTo {
@@ -45,6 +47,7 @@ class TerminalStartTest : public testing::Test {
   }
   void TearDown() override { std::fclose(errors_); }
 
+  testsupport::TermSetting term_{"xterm-256color"};
   void Resize(int rows, int columns) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     ASSERT_EQ(ioctl(pty_.Master(), TIOCSWINSZ, &size), 0);

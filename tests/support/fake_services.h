@@ -33,6 +33,13 @@ class FakeServices : public platform::Services {
     std::string screenText;  // the characters of rows 1 to 25, row by row
   };
 
+  // One result a check handed over (ReportResult).
+  struct Result {
+    std::string group;
+    std::string object;
+    platform::Finding finding = platform::Finding::kUnchanged;
+  };
+
   explicit FakeServices(platform::Services* inner = nullptr) : inner_(inner) {
     cells_.fill(platform::Cell{});
   }
@@ -68,6 +75,7 @@ class FakeServices : public platform::Services {
 
   std::uint32_t Now() const { return now_; }
   const std::vector<Wait>& Waits() const { return waits_; }
+  const std::vector<Result>& Results() const { return results_; }
 
   const std::string& StandardOutput() const { return standardOutput_; }
   void SetStandardInput(std::string bytes) {
@@ -82,6 +90,11 @@ class FakeServices : public platform::Services {
   // Runs in Exit just before the process ends, so that a death test can
   // report what the screen showed.
   std::function<void(const FakeServices&, std::uint8_t status)> onExit;
+
+  void ReportResult(std::string_view group, std::string_view object,
+                    platform::Finding finding) override {
+    results_.push_back({std::string(group), std::string(object), finding});
+  }
 
   // Files and programs.
   platform::DosResult<platform::Handle> Open(std::string_view path,
@@ -247,6 +260,7 @@ class FakeServices : public platform::Services {
   std::vector<std::pair<std::uint32_t, platform::KeyCode>> arrivals_;
   std::uint32_t now_ = 0;
   std::vector<Wait> waits_;
+  std::vector<Result> results_;
   std::string standardOutput_;
   std::string standardInput_;
   std::size_t inputPosition_ = 0;

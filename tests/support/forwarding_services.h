@@ -71,6 +71,10 @@ class ForwardingServices : public platform::Services {
   [[nodiscard]] platform::DosError HoldPc() override { return inner_.HoldPc(); }
   void ReportFailure(std::string_view message) override { inner_.ReportFailure(message); }
   void FailureConcerns(std::string_view path) override { inner_.FailureConcerns(path); }
+  void ReportResult(std::string_view group, std::string_view object,
+                    platform::Finding finding) override {
+    inner_.ReportResult(group, object, finding);
+  }
 
   void WriteStandardOutput(std::string_view bytes) override { inner_.WriteStandardOutput(bytes); }
   bool StandardInputIsConsole() override { return inner_.StandardInputIsConsole(); }

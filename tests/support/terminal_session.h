@@ -62,7 +62,7 @@ class TerminalSession {
       // Signals that dump core by default leave no core in the test's folders.
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
-      setenv("TERM", "xterm", 1);
+      setenv("TERM", "xterm-256color", 1);
       for (const auto& [name, value] : environment) {
         setenv(name.c_str(), value.c_str(), 1);
       }

@@ -121,6 +121,16 @@ std::vector<std::string> FailureLines(std::string_view program, std::string_view
   return lines;
 }
 
+bool IsInputEndedMessage(std::string_view message) {
+  return message == "Input past end of file";
+}
+
+std::string MissingFingerprintLine(std::string_view program, std::string_view dosPath) {
+  const std::string name = EscapedForTerminal(program);
+  return name + ": " + EscapedForTerminal(dosPath) + ": missing; run \"" + name +
+         " /CREATE\" to rebuild the fingerprints";
+}
+
 std::string TerminalSizeNotice(std::string_view program, TerminalSize size) {
   return std::string(program) + ": the terminal is " + std::to_string(size.columns) + "x" +
          std::to_string(size.rows) + "; the screen needs " + std::to_string(kScreenColumns) + "x" +

@@ -31,6 +31,13 @@ std::string EscapedForTerminal(std::string_view text);
 std::vector<std::string> FailureLines(std::string_view program, std::string_view message,
                                       const std::optional<FailedFile>& failed, bool pcIsTheMachine);
 
+// Whether message is the report's for input that ended while a key was awaited.
+bool IsInputEndedMessage(std::string_view message);
+
+// The line for a fingerprint file found missing when no key could be read to
+// rebuild it: its full DOS path, and the command that makes the files anew.
+std::string MissingFingerprintLine(std::string_view program, std::string_view dosPath);
+
 // The notice for a terminal smaller than the 80x25 screen.
 std::string TerminalSizeNotice(std::string_view program, TerminalSize size);
 

@@ -343,8 +343,13 @@ KeyCode Keyboard::Wait() {
 }
 
 void Keyboard::WaitTicks(std::uint32_t ticks) {
+  // Without a terminal no one watches the screen: a pause would only cost
+  // the run its time (six seconds of a normal one under cron).
+  if (!terminal_.Open()) {
+    return;
+  }
   std::int64_t deadline = MonotonicNanoseconds() + TicksToNanoseconds(ticks);
-  if (ended_ || !terminal_.Open()) {
+  if (ended_) {
     SleepUntil(deadline);
     return;
   }

@@ -1,6 +1,7 @@
 // The start of every POSIX program of the system: answers --help and
-// --version, sets how abnormal ends leave the terminal and the programs run,
-// builds the PC the program runs on and calls the program's own entry.
+// --version, reads the checker's report options or refuses its arguments, sets how abnormal ends
+// leave the terminal and the programs run, builds the PC the program runs on and calls the
+// program's own entry.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "platform/posix/error_lines.h"
 #include "platform/posix/posix_services.h"
 #include "platform/posix/program_start.h"
+#include "platform/posix/report_options.h"
+#include "platform/posix/run_report.h"
 #include "platform/posix/signal_ends.h"
 
 namespace {
@@ -94,8 +97,6 @@ bool DescriptorsFree(int count) {
   return free;
 }
 
-constexpr std::string_view kPackageVersion = "1.05a";
-
 enum class Convention { kNone, kHelp, kVersion };
 
 // The GNU options every program takes, only as the whole argument list: any
@@ -116,7 +117,7 @@ Convention ConventionAsked(int argc, char** argv) {
 }
 
 std::string VersionText(std::string_view name) {
-  return std::string(name) + " (BaitWard) " + std::string(kPackageVersion) +
+  return std::string(name) + " (BaitWard) " + std::string(platform::posix::kPackageVersion) +
          "\n"
          "Copyright (C) 2026 The BaitWard developers\n"
          "License MIT: <https://opensource.org/licenses/MIT>\n"
@@ -131,6 +132,24 @@ std::string DefaultHelp(std::string_view name) {
          "\n"
          "      --help     display this help and exit\n"
          "      --version  output version information and exit\n";
+}
+
+// The GNU answer to arguments refused: what was wrong, the usage line and
+// where to learn more, on standard error; nothing runs. Status 2, or for a
+// monitoring system its line and UNKNOWN.
+int RefuseArguments(const platform::posix::CheckerArguments& read, const char* argv0) {
+  using namespace platform::posix;
+  const std::string started = StartedName(argv0);
+  const UsageTexts texts = ProgramUsageTexts();
+  const std::string name = texts.name.empty() ? started : std::string(texts.name);
+  WriteAll(STDERR_FILENO, EscapedForTerminal(started + ": " + read.problem) + "\n" +
+                              CheckerUsageLine(name) + "\n" + "Try '" +
+                              EscapedForTerminal(started) + " --help' for more information.\n");
+  if (read.options.monitoring) {
+    WriteAll(STDOUT_FILENO, MonitoringUsageLine(read.problem));
+    return MonitoringStatus(255);
+  }
+  return 2;
 }
 
 // Writes the answer to standard output; a failed write (a full disk, say)
@@ -172,14 +191,34 @@ namespace platform::posix {
   return {};
 }
 
+[[gnu::weak]] bool TakesReportOptions() {
+  return false;
+}
+
 }  // namespace platform::posix
 
 int main(int argc, char** argv) {
   using namespace platform::posix;
-  // Answered before anything of the PC is looked at: no PC.INI, no lock, no
-  // file of the PC, no program run; and before the standard handles are
+  // Answered, or refused, before anything of the PC is looked at: no PC.INI,
+  // no lock, no file of the PC, no program run; and before the standard handles are
   // mended, so that an answer to a closed standard output is a write error.
-  if (const Convention asked = ConventionAsked(argc, argv); asked != Convention::kNone) {
+  std::optional<ReportOptions> report;
+  int tailStart = 1;
+  if (TakesReportOptions()) {
+    const CheckerArguments read = ReadCheckerArguments(argc, argv);
+    switch (read.ask) {
+      case ArgumentsAsk::kHelp:
+        return AnswerConvention(Convention::kHelp, argv[0]);
+      case ArgumentsAsk::kVersion:
+        return AnswerConvention(Convention::kVersion, argv[0]);
+      case ArgumentsAsk::kUsageError:
+        return RefuseArguments(read, argv[0]);
+      case ArgumentsAsk::kRun:
+        report = read.options;
+        tailStart = read.tailStart;
+        break;
+    }
+  } else if (const Convention asked = ConventionAsked(argc, argv); asked != Convention::kNone) {
     return AnswerConvention(asked, argv[0]);
   }
   if (!OpenMissingStandardHandles()) {
@@ -218,7 +257,8 @@ int main(int argc, char** argv) {
                                      " lies in no drive folder of the PC " + state.config.root);
   }
   state.start = std::move(*start);
-  state.commandTail = CommandTailFromArguments(argc, argv);
+  state.commandTail = CommandTailFromArguments(argc - tailStart + 1, argv + tailStart - 1);
+  state.report = report;
   state.terminal = TerminalUse::kControllingTerminal;
 
   PosixServices services(std::move(state));

@@ -76,18 +76,32 @@ PosixServices::PosixServices(StartState state)
       search_(paths_),
       terminal_(state.terminal, state.terminalDescriptor),
       errorLines_(terminal_),
-      screen_(terminal_, errorLines_),
+      screen_(terminal_, errorLines_,
+              state.terminal == TerminalUse::kNone
+                  ? TerminalCodes()
+                  : TerminalCodes::ForTerm(state.terminal == TerminalUse::kDescriptor
+                                               ? state.terminalDescriptor
+                                               : STDOUT_FILENO)),
       keyboard_(terminal_) {
   paths_.Start(state.start.drive, std::move(state.start.names));
+  if (state.report) {
+    report_.emplace(*state.report, config_.root,
+                    commandTail_.empty() ? std::string() : commandTail_.substr(1));
+  }
   if (state.terminal != TerminalUse::kNone) {
     inputIsConsole_ = isatty(STDIN_FILENO) == 1;
     outputIsConsole_ = isatty(STDOUT_FILENO) == 1;
-    // Without a terminal on standard output (cron, a service, a file) the
-    // screens would reach no one: their text goes there as well.
-    if (!outputIsConsole_) {
+    // Without a terminal on standard output (cron, a service, a file), or on
+    // a terminal the screen cannot be drawn on, the screens would reach no
+    // one: their text goes there. A report asked for has it to itself.
+    if (!ReportsOwnOutput() && (!outputIsConsole_ || !screen_.Draws())) {
       screenText_ = ScreenText(STDOUT_FILENO);
     }
   }
+}
+
+bool PosixServices::ReportsOwnOutput() const {
+  return report_ && report_->Options().Any();
 }
 
 PosixServices::~PosixServices() {
@@ -220,8 +234,7 @@ std::optional<std::string> PosixServices::Environment(std::string_view name) {
 void PosixServices::FinishTerminal() {
   screen_.Flush();
   if (terminal_.IsOpen()) {
-    screen_.PrepareForText();
-    screen_.TextWritten();
+    screen_.LeaveBelow();
     terminal_.Restore();
   }
   screenText_.EndScreen(screen_);
@@ -230,9 +243,25 @@ void PosixServices::FinishTerminal() {
 
 void PosixServices::ReportFailure(std::string_view message) {
   screenText_.EndScreen(screen_);
-  for (const std::string& line :
-       FailureLines(ProgramName(), message, failures_.Last(), config_.root.empty())) {
+  // A key wait that input ended, right after a file was found missing, is
+  // the guard's: the line says which file, and how to make it.
+  const ReportedObject* missing = report_ ? report_->LastMissing() : nullptr;
+  const std::vector<std::string> lines =
+      missing != nullptr && IsInputEndedMessage(message)
+          ? std::vector<std::string>{MissingFingerprintLine(ProgramName(), missing->object)}
+          : FailureLines(ProgramName(), message, failures_.Last(), config_.root.empty());
+  if (report_) {
+    const std::string prefix = EscapedForTerminal(ProgramName()) + ": ";
+    report_->Failed(lines.front().substr(prefix.size()));
+  }
+  for (const std::string& line : lines) {
     errorLines_.AtEnd(line);
+  }
+}
+
+void PosixServices::ReportResult(std::string_view group, std::string_view object, Finding finding) {
+  if (report_) {
+    report_->Add(group, object, finding);
   }
 }
 
@@ -249,23 +278,29 @@ void PosixServices::PutCell(int row, int column, Cell cell) {
 void PosixServices::Exit(std::uint8_t status) {
   files_.CloseAll();
   FinishTerminal();
-  std::exit(status);
+  std::exit(report_ ? report_->Finish(status) : status);
 }
 
+// A report asked for keeps a standard output that is no terminal to itself:
+// the error report's text is then on standard error as its line.
 void PosixServices::WriteStandardOutput(std::string_view bytes) {
   failures_.Forget();
+  if (ReportsOwnOutput() && !outputIsConsole_) {
+    return;
+  }
+  if (!bytes.empty()) {
+    screenText_.OtherOutput(screen_);
+  }
   if (!outputIsConsole_) {
-    if (!bytes.empty()) {
-      screenText_.OtherOutput(screen_);
-    }
     screen_.Flush();
     WriteAll(STDOUT_FILENO, bytes);
     return;
   }
   screen_.PrepareForText();
-  WriteAll(STDOUT_FILENO, ConsoleText(bytes));
+  const std::string text = ConsoleText(bytes);
+  WriteAll(STDOUT_FILENO, text);
   if (terminal_.IsOpen()) {
-    screen_.TextWritten();
+    screen_.TextWritten(text);
   }
 }
 

@@ -15,7 +15,9 @@
 #include "platform/posix/keyboard.h"
 #include "platform/posix/pc_config.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/report_options.h"
 #include "platform/posix/run_lock.h"
+#include "platform/posix/run_report.h"
 #include "platform/posix/screen_text.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_screen.h"
@@ -24,14 +26,18 @@ namespace platform::posix {
 
 // How a program was started: its PC, its current drive and directory (host
 // names from the drive's folder), its command tail and its terminal. With a
-// terminal in use and a standard output that is none, the text of each
-// screen is written to standard output too.
+// terminal in use and a standard output that is none, or a terminal that
+// cannot address its cursor, the text of each screen is written to standard
+// output instead, unless report options keep standard output for their
+// report. A program given report options (the checker) writes the report
+// they ask for, and its line to the system log, at its exit.
 struct StartState {
   PcConfig config;
   DosLocation start;
   std::string commandTail;
   TerminalUse terminal = TerminalUse::kNone;
   int terminalDescriptor = -1;  // for TerminalUse::kDescriptor
+  std::optional<ReportOptions> report;
 };
 
 class PosixServices final : public Services {
@@ -68,6 +74,8 @@ class PosixServices final : public Services {
   void ReportFailure(std::string_view message) override;
   // The file becomes the one the error line names.
   void FailureConcerns(std::string_view path) override;
+  // Kept for the report at the exit.
+  void ReportResult(std::string_view group, std::string_view object, Finding finding) override;
 
   void WriteStandardOutput(std::string_view bytes) override;
   bool StandardInputIsConsole() override { return inputIsConsole_; }
@@ -106,9 +114,9 @@ class PosixServices final : public Services {
   std::string CurrentDosDirectory() const { return paths_.CurrentDosDirectory(); }
   // Puts a key into the keyboard buffer as if it had been typed.
   void PushKey(KeyCode key) { keyboard_.Push(key); }
-  // Draws the screen and leaves the terminal as it was found, with the
-  // cursor at the screen cursor and the text colours (as at the exit); then
-  // writes the last screen's text and the lines kept for standard error.
+  // Draws the screen and leaves the terminal as it was found, in its own
+  // colours with the cursor on the line below the screen (as at the exit);
+  // then writes the last screen's text and the lines kept for standard error.
   void FinishTerminal();
 
  private:
@@ -131,6 +139,8 @@ class PosixServices final : public Services {
     return Note(std::move(result));
   }
   DosError NoteFile(DosError error, std::string_view path, FileCall call);
+  // Whether standard output is kept for the report the options ask for.
+  bool ReportsOwnOutput() const;
   // Notes a call on an open handle.
   template <typename T>
   T NoteHandle(T result, Handle handle) {
@@ -160,6 +170,7 @@ class PosixServices final : public Services {
   bool inputEnded_ = false;
   DosError lastError_ = kNoError;
   std::optional<RunLock> pcLock_;
+  std::optional<RunReport> report_;
 };
 
 // Writes bytes to a descriptor, all of them unless it fails.

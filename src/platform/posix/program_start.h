@@ -9,6 +9,9 @@
 
 namespace platform::posix {
 
+// The version every program of the system answers --version with.
+inline constexpr std::string_view kPackageVersion = "1.05a";
+
 class PosixServices;
 
 // Calls the program's own entry (program_main.h) on the PC the start-up
@@ -20,6 +23,12 @@ int EnterProgram(PosixServices& pc);
 // Whether a PC whose sector or disk sources cannot deliver their first
 // sector is refused at start, like a PC.INI in error. Default: no.
 bool RefusesUnreadableSectorSources();
+
+// Whether the program takes the report options of report_options.h before
+// its DOS command tail (and writes the report they ask for at its exit).
+// Default: no; its only GNU options are "--help" and "--version", each as
+// the whole argument list.
+bool TakesReportOptions();
 
 // What a program answers "--help" and "--version" with: its installed name
 // ("baitward") and its whole help text, from "Usage:" to its last line.

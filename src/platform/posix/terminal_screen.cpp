@@ -1,5 +1,8 @@
 #include "platform/posix/terminal_screen.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/posix/cp437.h"
 
 namespace platform::posix {
@@ -14,21 +17,6 @@ bool SameCell(Cell a, Cell b) {
 }
 
 }  // namespace
-
-std::string SgrForAttribute(std::uint8_t attribute) {
-  int foreground = attribute & 0x0F;
-  int background = (attribute >> 4) & 0x07;
-  std::string sgr = "\x1b[0;";
-  sgr += std::to_string(foreground < 8 ? 30 + AnsiColourOf(foreground)
-                                       : 90 + AnsiColourOf(foreground - 8));
-  sgr += ';';
-  sgr += std::to_string(40 + AnsiColourOf(background));
-  if ((attribute & 0x80) != 0) {
-    sgr += ";5";
-  }
-  sgr += 'm';
-  return sgr;
-}
 
 void TerminalScreen::PutCell(int row, int column, Cell cell) {
   if (!Inside(row, column)) {
@@ -59,7 +47,7 @@ void TerminalScreen::SetCursor(int row, int column) {
 // whole screen, but the run and its checks go on as they would without one.
 void TerminalScreen::Start() {
   started_ = true;
-  output_ += "\x1b[0m\x1b[H\x1b[2J";
+  output_ += codes_.Clear();
   terminalRow_ = 0;
   terminalColumn_ = 0;
   terminalAttribute_ = -1;
@@ -74,11 +62,7 @@ void TerminalScreen::MoveTo(int row, int column) {
   if (row == terminalRow_ && column == terminalColumn_) {
     return;
   }
-  output_ += "\x1b[";
-  output_ += std::to_string(row + 1);
-  output_ += ';';
-  output_ += std::to_string(column + 1);
-  output_ += 'H';
+  output_ += codes_.MoveTo(row, column);
   terminalRow_ = row;
   terminalColumn_ = column;
 }
@@ -87,7 +71,7 @@ void TerminalScreen::Select(std::uint8_t attribute) {
   if (terminalAttribute_ == attribute) {
     return;
   }
-  output_ += SgrForAttribute(attribute);
+  output_ += codes_.Attribute(attribute);
   terminalAttribute_ = attribute;
 }
 
@@ -95,7 +79,7 @@ void TerminalScreen::Flush() {
   if (!anyChanged_ && (!cursorMoved_ || !terminal_.IsOpen())) {
     return;
   }
-  if (!terminal_.Open()) {
+  if (!Draws() || !terminal_.Open()) {
     changed_.fill(false);
     anyChanged_ = false;
     return;
@@ -105,11 +89,9 @@ void TerminalScreen::Flush() {
   }
   // Until the program sets the cursor again, it stays where the last text
   // left it, which only the terminal knows.
-  bool keepTerminalCursor = !cursorMoved_ && anyChanged_;
+  bool keepTerminalCursor = !cursorMoved_ && anyChanged_ && codes_.SavesCursor();
   if (keepTerminalCursor) {
-    output_ +=
-        "\x1b"
-        "7";
+    output_ += codes_.SaveCursor();
   }
   for (int index = 0; anyChanged_ && index < kScreenRows * kScreenColumns; ++index) {
     if (!changed_[index]) {
@@ -132,9 +114,7 @@ void TerminalScreen::Flush() {
   }
   anyChanged_ = false;
   if (keepTerminalCursor) {
-    output_ +=
-        "\x1b"
-        "8";
+    output_ += codes_.RestoreCursor();
     terminalRow_ = -1;
     terminalColumn_ = -1;
     terminalAttribute_ = -1;
@@ -159,10 +139,77 @@ void TerminalScreen::PrepareForText() {
   output_.clear();
 }
 
-void TerminalScreen::TextWritten() {
+// Text moves the cursor as a terminal does: carriage return, line feed,
+// backspace, tab; each character (a UTF-8 sequence) one column on, to the
+// next line past the last column. Rows past the screen count as its bottom.
+void TerminalScreen::TextWritten(std::string_view text) {
+  const bool known = terminalRow_ >= 0 && terminalColumn_ >= 0;
+  int row = known ? terminalRow_ : textRow_;
+  int column = known ? terminalColumn_ : textColumn_;
+  if (row >= 0 && column >= 0) {
+    for (char byte : text) {
+      if (byte == '\r') {
+        column = 0;
+      } else if (byte == '\n') {
+        row = std::min(row + 1, kScreenRows);
+      } else if (byte == '\b') {
+        column = std::max(column - 1, 0);
+      } else if (byte == '\t') {
+        column = std::min((column / 8 + 1) * 8, kScreenColumns - 1);
+      } else if (byte != '\a' && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+        if (column >= kScreenColumns) {
+          row = std::min(row + 1, kScreenRows);
+          column = 0;
+        }
+        ++column;
+      }
+    }
+    if (!text.empty()) {
+      textNextRow_ = std::max(textNextRow_, column == 0 ? row : row + 1);
+    }
+  }
+  textRow_ = row;
+  textColumn_ = column;
   cursorMoved_ = false;
   terminalRow_ = -1;
   terminalColumn_ = -1;
+}
+
+// A row shows something when a cell holds a character other than a blank,
+// or a blank on a background other than black.
+int TerminalScreen::LowestShownRow() const {
+  for (int row = kScreenRows - 1; row >= 0; --row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell cell = cells_[row * kScreenColumns + column];
+      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 0xFF;
+      if (!blank || (cell.attribute & 0x70) != 0) {
+        return row;
+      }
+    }
+  }
+  return -1;
+}
+
+void TerminalScreen::LeaveBelow() {
+  Flush();
+  if (!started_ || !terminal_.IsOpen()) {
+    return;
+  }
+  const int below = std::max(LowestShownRow() + 1, textNextRow_);
+  const std::optional<TerminalSize> size = terminal_.Size();
+  const int rows = size ? size->rows : kScreenRows;
+  output_ += codes_.Reset();
+  if (below < rows) {
+    output_ += codes_.MoveTo(below, 0);
+  } else {
+    // The line below the bottom one comes by scrolling, in the colours just reset.
+    output_ += codes_.MoveTo(rows - 1, 0);
+    output_ += '\n';
+  }
+  terminal_.Write(output_);
+  output_.clear();
+  TextWritten();
+  terminalAttribute_ = -1;
 }
 
 void TerminalScreen::Invalidate() {

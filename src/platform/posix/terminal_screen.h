@@ -7,29 +7,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/error_lines.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_codes.h"
 
 namespace platform::posix {
 
-// The terminal colour number (the n of SGR 30+n) of a PC colour 0-7. The PC
-// counts blue, green, red as bits 0, 1, 2, the terminal red, green, blue, so
-// the mapping is its own inverse.
-constexpr int AnsiColourOf(int pcColour) {
-  return (pcColour & 2) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2);
-}
-
-// The select-graphic-rendition sequence for a PC text attribute: 16
-// foreground colours (the bright ones as 90-97), 8 background colours, blink.
-std::string SgrForAttribute(std::uint8_t attribute);
-
 class TerminalScreen {
  public:
-  // A terminal too small for the screen is told to notices.
-  TerminalScreen(Terminal& terminal, ErrorLines& notices)
-      : terminal_(terminal), notices_(notices) {}
+  // A terminal too small for the screen is told to notices; codes are the
+  // terminal's sequences, and without cursor addressing nothing is drawn.
+  TerminalScreen(Terminal& terminal, ErrorLines& notices, TerminalCodes codes = {})
+      : terminal_(terminal), notices_(notices), codes_(std::move(codes)) {}
+
+  // Whether the screen is drawn on the terminal at all.
+  bool Draws() const { return codes_.AddressesCursor(); }
 
   // Stores a cell; the first one drawn opens the terminal, clears all of it
   // and checks its size.
@@ -45,8 +40,14 @@ class TerminalScreen {
   // output, a child, the exit): flushes, puts the terminal cursor at the
   // screen cursor and selects the text attribute.
   void PrepareForText();
-  // After such text: the terminal cursor and colours are where it left them.
-  void TextWritten();
+  // After such text: the terminal cursor and colours are where it left them;
+  // given the text, where the cursor went is followed for the exit.
+  void TextWritten(std::string_view text = {});
+  // At the exit: the terminal's own colours, and the cursor at the start of
+  // the line below the lowest row drawn (cells that show something, and the
+  // text written), so that what comes next neither takes the screen's
+  // colours nor writes over it.
+  void LeaveBelow();
   // After a child ran on the terminal: what it shows is no longer known.
   void Invalidate();
 
@@ -58,9 +59,11 @@ class TerminalScreen {
   void Start();
   void MoveTo(int row, int column);
   void Select(std::uint8_t attribute);
+  int LowestShownRow() const;
 
   Terminal& terminal_;
   ErrorLines& notices_;
+  TerminalCodes codes_;
   bool started_ = false;
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};
   std::array<Drawn, kScreenRows * kScreenColumns> drawn_{};
@@ -76,6 +79,12 @@ class TerminalScreen {
   int terminalRow_ = -1;
   int terminalColumn_ = -1;
   int terminalAttribute_ = -1;
+  // Where text written past the cells left the cursor: the row below it
+  // (or its row, when it ended at the start of one); -1 when none was.
+  int textNextRow_ = -1;
+  // Where the last text left the terminal cursor, as far as it is known.
+  int textRow_ = -1;
+  int textColumn_ = -1;
 };
 
 }  // namespace platform::posix
