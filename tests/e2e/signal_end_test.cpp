@@ -127,6 +127,11 @@ TEST_P(SignalEnd, DiesOfItRestoresTheTerminalAndLeavesNothingRunning) {
       << "wait status " << std::hex << *status;
 
   EXPECT_TRUE(testsupport::SameMode(session.Mode(), session.ModeAtStart()));
+  // The terminal's own colours back (xterm-256color's sgr0 and op) and a
+  // fresh line, so the shell's next lines are not painted in the screen's.
+  const std::string& output = session.Read(0);
+  EXPECT_TRUE(output.ends_with("\x1b(B\x1b[m\x1b[39;49m\r\n")) << testing::PrintToString(
+      output.substr(output.size() - std::min<std::size_t>(output.size(), 40)));
 
   // Killing takes a moment to arrive; a process left over would run on.
   std::vector<pid_t> left = session.LiveMembers();

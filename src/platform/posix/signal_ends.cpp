@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -40,6 +42,8 @@ termios endMode{};
 volatile sig_atomic_t childGroup = 0;
 volatile sig_atomic_t childTerminal = -1;
 volatile sig_atomic_t endDone = 0;
+char endText[64]{};
+volatile sig_atomic_t endTextLength = 0;
 std::terminate_handler previousTerminate = nullptr;
 
 std::int64_t MonotonicNow() {
@@ -147,6 +151,15 @@ void ClearEndTerminal() {
   endTerminal = -1;
 }
 
+void SetEndTerminalText(std::string_view bytes) {
+  endTextLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::size_t length = std::min(bytes.size(), sizeof endText - 1);
+  std::copy_n(bytes.data(), length, endText);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  endTextLength = static_cast<sig_atomic_t>(length);
+}
+
 void SetEndChild(pid_t group, int terminal) {
   childTerminal = terminal;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -180,7 +193,12 @@ void EndRunAbnormally() {
   }
   const int terminal = endTerminal;
   if (terminal >= 0) {
+    // Written in the mode given back, so the line ends as the user's own do.
     tcsetattr(terminal, TCSANOW, &endMode);
+    const sig_atomic_t length = endTextLength;
+    if (length > 0) {
+      static_cast<void>(write(terminal, endText, static_cast<std::size_t>(length)));
+    }
   }
 }
 

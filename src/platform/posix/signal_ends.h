@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <string_view>
+
 namespace platform::posix {
 
 // Catches every signal whose default would end the program (each the
@@ -24,6 +26,12 @@ sigset_t EndingSignals();
 // abnormal end gives back; cleared before the descriptor is closed.
 void SetEndTerminal(int descriptor, const termios& mode);
 void ClearEndTerminal();
+
+// Bytes an abnormal end writes to that terminal once it has given the mode
+// back: the codes that give the terminal its own colours again and start a
+// fresh line, so the shell's next lines are not painted in the screen's.
+// At most 63 bytes are kept.
+void SetEndTerminalText(std::string_view bytes);
 
 // The process group of the program being run, and the terminal it was given
 // in the foreground (-1: none): an abnormal end ends the group and takes the

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/posix/cp437.h"
+#include "platform/posix/signal_ends.h"
 
 namespace platform::posix {
 namespace {
@@ -47,6 +48,7 @@ void TerminalScreen::SetCursor(int row, int column) {
 // whole screen, but the run and its checks go on as they would without one.
 void TerminalScreen::Start() {
   started_ = true;
+  SetEndTerminalText(codes_.Reset() + "\n");
   output_ += codes_.Clear();
   terminalRow_ = 0;
   terminalColumn_ = 0;
