@@ -17,6 +17,7 @@
 namespace checks {
 
 int unstartedBait = 0;
+bool scratchBaitChanged = false;
 
 namespace {
 
@@ -58,6 +59,12 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
     }
     console::CentreLine(pc, line, console::kBrightWhite, console::kBlack,
                         static_cast<std::int16_t>(4 + entry));
+  }
+  if (scratchBaitChanged) {
+    currentFile = host::kScratchBaitRenamed;
+    CountChange(pc, kBaitFileChanged);
+    console::CentreLine(pc, "! ERROR " + currentFile + " CHANGED !", console::kBrightWhite,
+                        console::kBlack, 10);
   }
   if (changeCount != 0) {
     ReportChange(pc);

@@ -12,6 +12,10 @@ namespace checks {
 // exposed. A change it finds still wins, with its own alert.
 extern int unstartedBait;
 
+// Whether the scratch bait the exposure wrote read back changed; the check
+// that follows shows its line on row 10 and counts it as a bait change.
+extern bool scratchBaitChanged;
+
 // Compares the five bait files' heads, tails and lengths with their slots and
 // settings sizes under a banner titled label; ends the run on a change.
 void CheckBaitFiles(platform::Services& pc, std::string_view label);

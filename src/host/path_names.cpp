@@ -19,17 +19,43 @@ char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+std::string_view LastName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// A name's part before its first dot and the part after, as DOS keeps them:
+// eight and three characters at most, trailing blanks dropped.
+std::string_view BasePart(std::string_view name) {
+  return WithoutTrailingBlanks(name.substr(0, name.find('.')).substr(0, 8));
+}
+
+std::string_view ExtensionPart(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view()
+                                       : WithoutTrailingBlanks(name.substr(dot + 1).substr(0, 3));
+}
+
 }  // namespace
 
 bool IsDeviceName(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  std::string_view name = LastName(path);
   name = name.substr(0, name.find('.'));
   // DOS pads a name with blanks to its eight characters, so "CON  " is CON;
   // blanks in front are taken off too, to be safe.
-  while (!name.empty() && name.back() == ' ') {
-    name.remove_suffix(1);
-  }
+  name = WithoutTrailingBlanks(name);
   while (!name.empty() && name.front() == ' ') {
     name.remove_prefix(1);
   }
@@ -40,6 +66,12 @@ bool IsDeviceName(std::string_view path) {
     }
   }
   return false;
+}
+
+bool NamesFile(std::string_view path, std::string_view name) {
+  const std::string_view last = LastName(path);
+  return SameIgnoringCase(BasePart(last), BasePart(name)) &&
+         SameIgnoringCase(ExtensionPart(last), ExtensionPart(name));
 }
 
 std::optional<std::uint8_t> PathDrive(std::string_view path) {

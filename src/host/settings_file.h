@@ -24,6 +24,11 @@ struct Settings {
   std::array<BaitEntry, 5> bait;
 };
 
+// The scratch bait the exposure makes in the home directory, under the first
+// name, and renames to the second: no bait may take either.
+inline constexpr std::string_view kScratchBaitName = "BAIT0.COM";
+inline constexpr std::string_view kScratchBaitRenamed = "BAIT0.EXE";
+
 // The record of the whole run; empty texts and zeros until ReadSettings.
 extern Settings settings;
 
@@ -33,7 +38,7 @@ using ScreenClearer = void (*)(platform::Services& pc);
 
 // Clears the screen with clearScreen, then reads FILELIST.INI of the current
 // directory into settings; the last complete record counts. A failure, a
-// bait named after a DOS device included, ends the run.
+// bait named after a DOS device or the scratch bait included, ends the run.
 void ReadSettings(platform::Services& pc, ScreenClearer clearScreen);
 
 // What parsing a settings file's bytes gives: the record and, when parsing
