@@ -1,7 +1,6 @@
 #include "exposure/bait_calls.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "fingerprints/fingerprint_files.h"
@@ -20,22 +19,6 @@ constexpr std::uint8_t kSearchAttributes = platform::kAttributeHidden | platform
 constexpr std::uint8_t kFileAttributes = platform::kAttributeReadOnly | platform::kAttributeHidden |
                                          platform::kAttributeSystem | platform::kAttributeArchive;
 
-// The name as a file control block takes it: the home directory's drive and
-// the bare name, searched in the current directory of that drive, which the
-// run made the home directory. None for a name that holds a directory.
-std::optional<std::string> ControlBlockName(std::string_view name) {
-  if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string text;
-  if (const std::optional<std::uint8_t> drive = host::PathDrive(host::settings.homeDir)) {
-    text += static_cast<char>('A' + *drive);
-    text += ':';
-  }
-  text += name;
-  return text;
-}
-
 void CloseQuietly(platform::Services& pc, Handle handle) {
   static_cast<void>(pc.Close(handle));  // opened for reading only: a close loses nothing
 }
@@ -49,8 +32,13 @@ void PassThroughCalls(platform::Services& pc, std::string_view name, bool& exten
   if (pc.FindFirst(path, kSearchAttributes).ok()) {
     static_cast<void>(pc.FindNext());  // the search's end, or another match: either is the call
   }
-  if (const std::optional<std::string> blockName = ControlBlockName(name)) {
-    if (pc.FcbFindFirst(*blockName).ok()) {
+  // A control block holds a drive and a bare name, searched in the current
+  // directory of that drive, which the run made the home directory.
+  if (!name.empty() && name.find_first_of("\\/:") == std::string_view::npos) {
+    std::string blockName(host::settings.homeDir, 0,
+                          host::PathDrive(host::settings.homeDir) ? 2 : 0);
+    blockName += name;
+    if (pc.FcbFindFirst(blockName).ok()) {
       static_cast<void>(pc.FcbFindNext());  // as FindNext above
     }
   }

@@ -28,8 +28,11 @@ void RemoveIfThere(platform::Services& pc, std::string_view name) {
 
 std::string ScratchBaitImage() {
   std::string image(kScratchBaitLength, kNop);
-  const char code[] = {'\xB8', static_cast<char>(kBaitExitCode), '\x4C', '\xCD', '\x21'};
-  image.replace(0, sizeof code, code, sizeof code);
+  image[0] = '\xB8';
+  image[1] = static_cast<char>(kBaitExitCode);
+  image[2] = '\x4C';
+  image[3] = '\xCD';
+  image[4] = '\x21';
   return image;
 }
 

@@ -31,23 +31,6 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
-// A name's part before its first dot and the part after, as DOS keeps them:
-// eight and three characters at most, trailing blanks dropped.
-std::string_view BasePart(std::string_view name) {
-  return WithoutTrailingBlanks(name.substr(0, name.find('.')).substr(0, 8));
-}
-
-std::string_view ExtensionPart(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string_view()
-                                       : WithoutTrailingBlanks(name.substr(dot + 1).substr(0, 3));
-}
-
 }  // namespace
 
 bool IsDeviceName(std::string_view path) {
@@ -68,10 +51,10 @@ bool IsDeviceName(std::string_view path) {
   return false;
 }
 
-bool NamesFile(std::string_view path, std::string_view name) {
+bool StartsWithName(std::string_view path, std::string_view start) {
   const std::string_view last = LastName(path);
-  return SameIgnoringCase(BasePart(last), BasePart(name)) &&
-         SameIgnoringCase(ExtensionPart(last), ExtensionPart(name));
+  return last.size() >= start.size() && std::equal(start.begin(), start.end(), last.begin(),
+                                                   [](char a, char b) { return a == Upper(b); });
 }
 
 std::optional<std::uint8_t> PathDrive(std::string_view path) {

@@ -22,10 +22,8 @@ std::string_view BadNameMessage(std::string_view path, Wildcards wildcards);
 // extension: DOS opens the device under that name in every directory.
 bool IsDeviceName(std::string_view path);
 
-// Whether the last name of path is the file name (upper case, 8.3) as DOS
-// reads it: in any case, a longer name or extension cut to its eight and
-// three characters, trailing blanks dropped.
-bool NamesFile(std::string_view path, std::string_view name);
+// Whether the last name of path starts with start (upper case), in any case.
+bool StartsWithName(std::string_view path, std::string_view start);
 
 // The drive a path names by its letter and colon (0 = A:), if it names one.
 std::optional<std::uint8_t> PathDrive(std::string_view path);

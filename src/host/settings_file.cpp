@@ -58,8 +58,7 @@ void ReadSettings(platform::Services& pc, ScreenClearer clearScreen) {
   // A bait named after a device would read and run the device, not a file;
   // one named as the scratch bait would be deleted by the exposure.
   for (const BaitEntry& entry : parsed.record.bait) {
-    if (IsDeviceName(entry.name) || NamesFile(entry.name, kScratchBaitName) ||
-        NamesFile(entry.name, kScratchBaitRenamed)) {
+    if (IsDeviceName(entry.name) || StartsWithName(entry.name, kScratchBaitStart)) {
       FailOn(pc, parsed.record.homeDir + "\\" + entry.name, kBadFileName);
     }
   }

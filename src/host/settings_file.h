@@ -25,9 +25,12 @@ struct Settings {
 };
 
 // The scratch bait the exposure makes in the home directory, under the first
-// name, and renames to the second: no bait may take either.
+// name, and renames to the second. No bait may take a name that starts as
+// theirs do, so that none is one of them under another spelling (DOS cuts an
+// extension to three characters).
 inline constexpr std::string_view kScratchBaitName = "BAIT0.COM";
 inline constexpr std::string_view kScratchBaitRenamed = "BAIT0.EXE";
+inline constexpr std::string_view kScratchBaitStart = "BAIT0.";
 
 // The record of the whole run; empty texts and zeros until ReadSettings.
 extern Settings settings;

@@ -160,16 +160,20 @@ DosResult<FoundFile> DosServices::FcbFound(std::uint16_t ax) {
   if ((ax & 0xFF) != 0) {
     return {{}, kNoMoreFiles};
   }
-  FoundFile found;
-  for (int i = 0; i < 11; ++i) {
+  // The blank-padded eight and three characters as a name with its dot.
+  char name[13];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < sizeof fcbEntry_.name; ++i) {
     const char c = fcbEntry_.name[i];
     if (i == 8 && c != ' ') {
-      found.name += '.';
+      name[length++] = '.';
     }
     if (c != ' ') {
-      found.name += c;
+      name[length++] = c;
     }
   }
+  FoundFile found;
+  found.name.assign(name, length);
   found.attributes = fcbEntry_.attributes;
   found.size = fcbEntry_.size;
   return {found, kNoError};
