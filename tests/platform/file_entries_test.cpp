@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       0x21, 0, "C/GUARD/BAIT1.COM", 0550},
                     SetAttributesCase{"ReadOnlyTakesEveryWriteBit", "BAIT1.COM", 0666, 0x21, 0,
                                       "C/GUARD/BAIT1.COM", 0444},
+                    SetAttributesCase{"ReadOnlyOfAFileOnlyOthersMayWriteKeepsTheMode", "BAIT1.COM",
+                                      0466, 0x21, 0, "C/GUARD/BAIT1.COM", 0466},
                     SetAttributesCase{"WritableGivesTheOwnerWrite", "BAIT1.COM", 0444, 0x20, 0,
                                       "C/GUARD/BAIT1.COM", 0644},
                     SetAttributesCase{"NoArchiveBitIsNoChange", "BAIT1.COM", 0640, 0x00, 0,

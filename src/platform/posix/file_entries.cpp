@@ -145,10 +145,13 @@ DosError SetEntryAttributes(const DosPaths& paths, std::string_view dosPath,
   if ((shown & kKeptByTheHost) != (attributes & kKeptByTheHost)) {
     return kAccessDenied;
   }
+  // Only a change of read-only changes the mode: a file the others may write
+  // and its owner may not is left so.
+  const bool readOnly = (attributes & kAttributeReadOnly) != 0;
   mode_t mode = status.st_mode & 07777;
-  if ((attributes & kAttributeReadOnly) != 0) {
+  if (readOnly && (shown & kAttributeReadOnly) == 0) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  } else if ((shown & kAttributeReadOnly) != 0) {
+  } else if (!readOnly && (shown & kAttributeReadOnly) != 0) {
     mode |= S_IWUSR;
   }
   if (fchmodat(entry.value.Directory(), entry.value.Name(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
