@@ -18,6 +18,7 @@
 namespace checks {
 
 int unstartedBait = 0;
+bool scratchBaitChanged = false;
 
 namespace {
 
@@ -63,6 +64,12 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck befo
     }
     console::CentreLine(pc, line, console::kBrightWhite, console::kBlack,
                         static_cast<std::int16_t>(4 + entry));
+  }
+  if (scratchBaitChanged) {
+    currentFile = host::kScratchBaitRenamed;
+    CountChange(pc, kBaitFileChanged);
+    console::CentreLine(pc, "! ERROR " + currentFile + " CHANGED !", console::kBrightWhite,
+                        console::kBlack, 10);
   }
   if (changeCount != 0) {
     ReportChange(pc);

@@ -16,6 +16,10 @@ extern int unstartedBait;
 // it returns only when it found nothing.
 using Recheck = void (*)(platform::Services& pc);
 
+// Whether the scratch bait the exposure wrote read back changed; the check
+// that follows shows its line on row 10 and counts it as a bait change.
+extern bool scratchBaitChanged;
+
 // Compares the five bait files' heads, tails and lengths with their slots and
 // settings sizes, and looks for companions, under a banner titled label; ends
 // the run on a change. beforeAllClear, if given, runs once they all passed.

@@ -10,9 +10,12 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
+#include "exposure/bait_calls.h"
+#include "exposure/scratch_bait.h"
 #include "fingerprints/fingerprint_files.h"
 #include "host/command_runner.h"
 #include "host/error_report.h"
+#include "host/path_names.h"
 #include "host/settings_file.h"
 
 namespace exposure {
@@ -50,8 +53,10 @@ void ExposeBaitFiles(platform::Services& pc) {
   // something other than the bait file that was checked, and a line too long
   // for a command tail would fail after the baits before it had run: either
   // way no bait runs.
+  // A name DOS would refuse is refused too, before any bait is passed to a call.
   for (const host::BaitEntry& bait : host::settings.bait) {
-    if (!IsCommandSafe(fingerprints::HomePath(bait.name))) {
+    const std::string path = fingerprints::HomePath(bait.name);
+    if (!IsCommandSafe(path) || !host::BadNameMessage(path, host::Wildcards::kRefused).empty()) {
       host::Fail(pc, host::kBadFileName);
     }
     if (!host::CommandLineFits(BaitCommandLine(bait.name))) {
@@ -65,9 +70,14 @@ void ExposeBaitFiles(platform::Services& pc) {
   bool codesPassedOn = false;
   int firstEndedZero = 0;
   checks::unstartedBait = 0;
+  checks::scratchBaitChanged = false;
+  RemoveLeftScratchBait(pc);
+  // Each bait meets the other calls an infector strikes on once it has run.
+  bool extendedOpen = true;
   for (int entry = 1; entry <= static_cast<int>(host::settings.bait.size()); ++entry) {
     const std::string& name = host::settings.bait[static_cast<std::size_t>(entry - 1)].name;
     const std::uint8_t code = host::RunCommand(pc, BaitCommandLine(name));
+    PassThroughCalls(pc, name, extendedOpen);
     if (code == kBaitExitCode) {
       codesPassedOn = true;
     } else if (code != 0) {
@@ -81,6 +91,7 @@ void ExposeBaitFiles(platform::Services& pc) {
   if (checks::unstartedBait == 0 && codesPassedOn) {
     checks::unstartedBait = firstEndedZero;
   }
+  checks::scratchBaitChanged = ScratchBaitChanged(pc);
   console::DrawFrame(pc, console::kBrightWhite, console::kGreen, 7, 30, 15, 9, console::kGreen);
   console::CentreLine(pc, "DONE ...", console::kBrightWhite, console::kGreen, 8);
   console::Pause(pc, 1);

@@ -237,6 +237,15 @@ void DeleteFile(platform::Services& pc, std::string_view path) {
   }
 }
 
+void RenameFile(platform::Services& pc, std::string_view from, std::string_view to) {
+  CheckPath(pc, from, Wildcards::kRefused);
+  CheckPath(pc, to, Wildcards::kRefused);
+  const DosError error = pc.Rename(from, to);
+  if (error != platform::kNoError) {
+    Fail(pc, MessageForDosError(pc, error));
+  }
+}
+
 void ChangeDirectory(platform::Services& pc, std::string_view path) {
   // DOS refuses a name it cannot hold as a missing path, and so does this.
   if (!PathMessage(pc, path, Wildcards::kRefused).empty()) {

@@ -36,6 +36,9 @@ bool FileExists(platform::Services& pc, std::string_view path);
 // Deletes every ordinary file matching the path (wildcards allowed).
 void DeleteFile(platform::Services& pc, std::string_view path);
 
+// Renames a file to a name that does not exist yet on the same drive.
+void RenameFile(platform::Services& pc, std::string_view from, std::string_view to);
+
 // Changes the current directory of the path's drive; never the current drive.
 void ChangeDirectory(platform::Services& pc, std::string_view path);
 

@@ -19,17 +19,26 @@ char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+std::string_view LastName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
 }  // namespace
 
 bool IsDeviceName(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  std::string_view name = LastName(path);
   name = name.substr(0, name.find('.'));
   // DOS pads a name with blanks to its eight characters, so "CON  " is CON;
   // blanks in front are taken off too, to be safe.
-  while (!name.empty() && name.back() == ' ') {
-    name.remove_suffix(1);
-  }
+  name = WithoutTrailingBlanks(name);
   while (!name.empty() && name.front() == ' ') {
     name.remove_prefix(1);
   }
@@ -40,6 +49,12 @@ bool IsDeviceName(std::string_view path) {
     }
   }
   return false;
+}
+
+bool StartsWithName(std::string_view path, std::string_view start) {
+  const std::string_view last = LastName(path);
+  return last.size() >= start.size() && std::equal(start.begin(), start.end(), last.begin(),
+                                                   [](char a, char b) { return a == Upper(b); });
 }
 
 std::optional<std::uint8_t> PathDrive(std::string_view path) {

@@ -27,6 +27,9 @@ bool IsDeviceName(std::string_view path);
 // backslash between the two unless directory is empty or ends in \, / or :.
 std::string InDirectory(std::string_view directory, std::string_view name);
 
+// Whether the last name of path starts with start (upper case), in any case.
+bool StartsWithName(std::string_view path, std::string_view start);
+
 // The drive a path names by its letter and colon (0 = A:), if it names one.
 std::optional<std::uint8_t> PathDrive(std::string_view path);
 

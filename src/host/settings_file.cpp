@@ -55,9 +55,10 @@ void ReadSettings(platform::Services& pc, ScreenClearer clearScreen) {
   if (!parsed.error.empty()) {
     FailOn(pc, kSettingsFileName, parsed.error);
   }
-  // A bait named after a device would read and run the device, not a file.
+  // A bait named after a device would read and run the device, not a file;
+  // one named as the scratch bait would be deleted by the exposure.
   for (const BaitEntry& entry : parsed.record.bait) {
-    if (IsDeviceName(entry.name)) {
+    if (IsDeviceName(entry.name) || StartsWithName(entry.name, kScratchBaitStart)) {
       FailOn(pc, parsed.record.homeDir + "\\" + entry.name, kBadFileName);
     }
   }

@@ -24,6 +24,14 @@ struct Settings {
   std::array<BaitEntry, 5> bait;
 };
 
+// The scratch bait the exposure makes in the home directory, under the first
+// name, and renames to the second. No bait may take a name that starts as
+// theirs do, so that none is one of them under another spelling (DOS cuts an
+// extension to three characters).
+inline constexpr std::string_view kScratchBaitName = "BAIT0.COM";
+inline constexpr std::string_view kScratchBaitRenamed = "BAIT0.EXE";
+inline constexpr std::string_view kScratchBaitStart = "BAIT0.";
+
 // The record of the whole run; empty texts and zeros until ReadSettings.
 extern Settings settings;
 
@@ -33,7 +41,7 @@ using ScreenClearer = void (*)(platform::Services& pc);
 
 // Clears the screen with clearScreen, then reads FILELIST.INI of the current
 // directory into settings; the last complete record counts. A failure, a
-// bait named after a DOS device included, ends the run.
+// bait named after a DOS device or the scratch bait included, ends the run.
 void ReadSettings(platform::Services& pc, ScreenClearer clearScreen);
 
 // What parsing a settings file's bytes gives: the record and, when parsing

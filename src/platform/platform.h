@@ -25,6 +25,7 @@ inline constexpr DosError kInvalidHandle = 6;
 inline constexpr DosError kInsufficientMemory = 8;
 inline constexpr DosError kBadFormat = 11;
 inline constexpr DosError kInvalidDrive = 15;
+inline constexpr DosError kNotSameDevice = 17;
 inline constexpr DosError kNoMoreFiles = 18;
 inline constexpr DosError kWriteProtected = 19;
 inline constexpr DosError kDriveNotReady = 21;
@@ -72,6 +73,14 @@ struct FoundFile {
   std::string name;  // as DOS shows it, without the directory
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;
+};
+
+// A file's date and time as DOS keeps them (AX=5700h): time bits 15-11 the
+// hour, 10-5 the minute, 4-0 the seconds halved; date bits 15-9 the years
+// since 1980, 8-5 the month, 4-0 the day.
+struct FileDateTime {
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
 };
 
 // One cell of the 80x25 text screen: a code page 437 character and the PC
@@ -124,6 +133,50 @@ class Services {
   virtual bool DriveExists(std::uint8_t drive) = 0;
   // The extended error code of the last failed call (AH=59h).
   [[nodiscard]] virtual DosError ExtendedError() = 0;
+
+  // The calls a resident infector strikes on besides the ones above. A PC
+  // that lacks one answers kInvalidFunction, as DOS does for a function it
+  // does not know.
+
+  // The attributes of a file or directory (AX=4300h).
+  virtual DosResult<std::uint8_t> GetAttributes(std::string_view path) {
+    static_cast<void>(path);
+    return {0, kInvalidFunction};
+  }
+  // Sets a file's attributes (AX=4301h): read-only, hidden, system, archive.
+  [[nodiscard]] virtual DosError SetAttributes(std::string_view path, std::uint8_t attributes) {
+    static_cast<void>(path);
+    static_cast<void>(attributes);
+    return kInvalidFunction;
+  }
+  // The date and time of an open file (AX=5700h).
+  virtual DosResult<FileDateTime> GetDateTime(Handle handle) {
+    static_cast<void>(handle);
+    return {{}, kInvalidFunction};
+  }
+  // Starts a search through a file control block (AH=11h) for name, a file
+  // name with an optional drive and no directory, in the current directory
+  // of its drive; ordinary files only. One such search is kept at a time,
+  // apart from FindFirst's; kNoMoreFiles when nothing matches.
+  virtual DosResult<FoundFile> FcbFindFirst(std::string_view name) {
+    static_cast<void>(name);
+    return {{}, kInvalidFunction};
+  }
+  // The next match of the search FcbFindFirst began (AH=12h); kNoMoreFiles at its end.
+  virtual DosResult<FoundFile> FcbFindNext() { return {{}, kInvalidFunction}; }
+  // Opens an existing file through the extended open (AH=6Ch, action "open
+  // if it exists, fail if not"), compatibility mode; DOS has it from 4.0.
+  virtual DosResult<Handle> ExtendedOpen(std::string_view path, Access access) {
+    static_cast<void>(path);
+    static_cast<void>(access);
+    return {0, kInvalidFunction};
+  }
+  // Renames a file, or moves it within its drive (AH=56h).
+  [[nodiscard]] virtual DosError Rename(std::string_view from, std::string_view to) {
+    static_cast<void>(from);
+    static_cast<void>(to);
+    return kInvalidFunction;
+  }
 
   // Programs and the process.
 

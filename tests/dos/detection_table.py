@@ -244,18 +244,17 @@ DETECTIONS = (
     Detection('close', 'CLOSEINF.COM', caught_by_baits(
         'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
         'grown'), appended()),
-    Detection('find_first_next', 'FINDINF.COM', missed(
-        'no program of the run searches for a bait file: DOSBox\'s shell finds programs itself'),
-        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',),
-        freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'FreeCOM finds each bait program with find-first before it runs it')),
-    Detection('fcb_find', 'FCBINF.COM', missed(
-        'no program of the run lists a directory through FCBs (AH=11h, 12h)'),
+    Detection('find_first_next', 'FINDINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure finds each bait with find-first and find-next once it '
+        'has run'),
+        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
+    Detection('fcb_find', 'FCBINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure looks each bait up through an FCB (AH=11h, 12h)'),
         appended(), after=(f'{DOSCALL} C BAIT?.COM',), tools=('DOSCALL.COM',)),
-    Detection('attributes', 'ATTRINF.COM', missed(
-        'no program of the run asks for a bait file\'s attributes (AH=43h)'),
-        appended(('BAIT2.COM',)), after=(f'{DOSCALL} A {HOME}\\BAIT2.COM',),
-        tools=('DOSCALL.COM',)),
+    Detection('attributes', 'ATTRINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure gets each bait\'s attributes and sets them as they were '
+        '(AH=43h)'),
+        appended(), after=(f'{DOSCALL} A {HOME}\\BAIT2.COM',), tools=('DOSCALL.COM',)),
     # What the infection does, each struck on EXEC.
     Detection('prepend', 'PREPEND.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the first 32 bytes and the size change'), baits_changed(prepended)),

@@ -18,7 +18,8 @@ BUILD = Path(os.environ.get('BAITWARD_DOS_BUILD', Path(__file__).parents[2] / 'b
 SERVICE_CHECKS = (
     'file_create_write_read', 'file_write_keeps_length', 'file_open_missing',
     'file_open_missing_directory', 'file_delete', 'find_first_next', 'find_skips_directories',
-    'find_skips_hidden', 'set_current_directory', 'current_drive', 'drive_exists',
+    'find_skips_hidden', 'attributes_get_set', 'date_time_of_handle', 'fcb_find_first_next',
+    'extended_open', 'rename', 'set_current_directory', 'current_drive', 'drive_exists',
     'environment', 'command_tail', 'execute_keeps_caller', 'execute_missing',
     'execute_tail_and_environment', 'execute_gives_memory_back', 'free_store_reuses',
     'free_store_fills_and_empties', 'control_c_and_critical_error_handlers', 'screen_cell',

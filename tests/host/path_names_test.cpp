@@ -138,5 +138,31 @@ TEST(IsDeviceName, KnowsTheNamesDosGivesItsDevicesInEveryDirectory) {
   }
 }
 
+struct StartCase {
+  std::string_view path;
+  bool starts;
+};
+
+TEST(StartsWithName, LooksAtTheLastNameInAnyCase) {
+  constexpr StartCase kCases[] = {
+      {"BAIT0.COM", true},
+      {"bait0.exe", true},
+      {"C:\\GUARD\\Bait0.Com", true},
+      {"C:BAIT0.X", true},
+      {"SUB/BAIT0.COMMAND", true},
+      {"BAIT0.", true},
+      {"BAIT0", false},  // no dot: another name
+      {"BAIT01.COM", false},
+      {"XBAIT0.COM", false},
+      {"BAIT0.COM\\BAIT1.COM", false},  // a directory of that name
+      {"BAIT", false},
+      {"", false},
+  };
+  for (const StartCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "path \"" << c.path << "\"");
+    EXPECT_EQ(StartsWithName(c.path, "BAIT0."), c.starts);
+  }
+}
+
 }  // namespace
 }  // namespace host

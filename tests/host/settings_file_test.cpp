@@ -244,6 +244,18 @@ constexpr FailureCase kFailureCases[] = {
     {"bait named after a device, in lower case with an extension",
      "C:\\G\r\nC:\\D\r\n1\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\ncom1.com,1\r\n", "Bad file name",
      "C:\\\\G\\\\com1\\.com"},
+    // The exposure makes, renames and deletes a scratch bait of its own: a
+    // bait under either of its names would be deleted.
+    {"bait named as the scratch bait",
+     "C:\\G\r\nC:\\D\r\n1\r\n640\r\nBAIT0.COM,1\r\nB,1\r\nC,1\r\nD,1\r\nE,1\r\n", "Bad file name",
+     "C:\\\\G\\\\BAIT0\\.COM"},
+    {"bait named as the renamed scratch bait, in lower case",
+     "C:\\G\r\nC:\\D\r\n1\r\n640\r\nA,1\r\nB,1\r\nbait0.exe,1\r\nD,1\r\nE,1\r\n", "Bad file name",
+     "C:\\\\G\\\\bait0\\.exe"},
+    // DOS cuts an extension to three characters.
+    {"bait whose extension DOS cuts to the scratch bait's",
+     "C:\\G\r\nC:\\D\r\n1\r\n640\r\nA,1\r\nB,1\r\nC,1\r\nD,1\r\nBAIT0.COMX,1\r\n", "Bad file name",
+     "C:\\\\G\\\\BAIT0\\.COMX"},
 };
 
 TEST_F(ReadSettingsTest, FailuresEndTheRunWithTheReport) {

@@ -140,6 +140,31 @@ class FakeServices : public platform::Services {
   platform::DosError ExtendedError() override {
     return inner_ ? inner_->ExtendedError() : platform::kFileNotFound;
   }
+  platform::DosResult<std::uint8_t> GetAttributes(std::string_view path) override {
+    return inner_ ? inner_->GetAttributes(path) : NotFound<std::uint8_t>();
+  }
+  platform::DosError SetAttributes(std::string_view path, std::uint8_t attributes) override {
+    return inner_ ? inner_->SetAttributes(path, attributes) : platform::kFileNotFound;
+  }
+  platform::DosResult<platform::FileDateTime> GetDateTime(platform::Handle handle) override {
+    return inner_ ? inner_->GetDateTime(handle)
+                  : platform::DosResult<platform::FileDateTime>{{}, platform::kInvalidHandle};
+  }
+  platform::DosResult<platform::FoundFile> FcbFindFirst(std::string_view name) override {
+    return inner_ ? inner_->FcbFindFirst(name)
+                  : platform::DosResult<platform::FoundFile>{{}, platform::kNoMoreFiles};
+  }
+  platform::DosResult<platform::FoundFile> FcbFindNext() override {
+    return inner_ ? inner_->FcbFindNext()
+                  : platform::DosResult<platform::FoundFile>{{}, platform::kNoMoreFiles};
+  }
+  platform::DosResult<platform::Handle> ExtendedOpen(std::string_view path,
+                                                     platform::Access access) override {
+    return inner_ ? inner_->ExtendedOpen(path, access) : NotFound<platform::Handle>();
+  }
+  platform::DosError Rename(std::string_view from, std::string_view to) override {
+    return inner_ ? inner_->Rename(from, to) : platform::kFileNotFound;
+  }
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
                                             std::string_view tail) override {
     return inner_ ? inner_->Execute(program, tail) : NotFound<std::uint8_t>();

@@ -35,6 +35,7 @@ class FaultyServices : public ForwardingServices {
     kFindNext,
     kSetCurrentDirectory,
     kExecute,
+    kRename,
   };
 
   explicit FaultyServices(platform::Services& inner) : ForwardingServices(inner) {}
@@ -146,6 +147,12 @@ class FaultyServices : public ForwardingServices {
       return *fault;
     }
     return Inner().FindNext();
+  }
+  [[nodiscard]] platform::DosError Rename(std::string_view from, std::string_view to) override {
+    if (auto fault = Take<int>(Call::kRename)) {
+      return fault->error;
+    }
+    return Inner().Rename(from, to);
   }
   [[nodiscard]] platform::DosError SetCurrentDirectory(std::string_view path) override {
     if (auto fault = Take<int>(Call::kSetCurrentDirectory)) {

@@ -55,6 +55,27 @@ class ForwardingServices : public platform::Services {
   std::uint8_t CurrentDrive() override { return inner_.CurrentDrive(); }
   bool DriveExists(std::uint8_t drive) override { return inner_.DriveExists(drive); }
   [[nodiscard]] platform::DosError ExtendedError() override { return inner_.ExtendedError(); }
+  platform::DosResult<std::uint8_t> GetAttributes(std::string_view path) override {
+    return inner_.GetAttributes(path);
+  }
+  [[nodiscard]] platform::DosError SetAttributes(std::string_view path,
+                                                 std::uint8_t attributes) override {
+    return inner_.SetAttributes(path, attributes);
+  }
+  platform::DosResult<platform::FileDateTime> GetDateTime(platform::Handle handle) override {
+    return inner_.GetDateTime(handle);
+  }
+  platform::DosResult<platform::FoundFile> FcbFindFirst(std::string_view name) override {
+    return inner_.FcbFindFirst(name);
+  }
+  platform::DosResult<platform::FoundFile> FcbFindNext() override { return inner_.FcbFindNext(); }
+  platform::DosResult<platform::Handle> ExtendedOpen(std::string_view path,
+                                                     platform::Access access) override {
+    return inner_.ExtendedOpen(path, access);
+  }
+  [[nodiscard]] platform::DosError Rename(std::string_view from, std::string_view to) override {
+    return inner_.Rename(from, to);
+  }
 
   platform::DosResult<std::uint8_t> Execute(std::string_view program,
                                             std::string_view tail) override {

@@ -14,7 +14,8 @@ class AscizName {
   // refused as DOS would refuse the path.
   static constexpr std::size_t kCapacity = 128;
 
-  explicit AscizName(std::string_view path) : fits_(path.size() < kCapacity) {
+  // Kept out of line: every file call makes one.
+  [[gnu::noinline]] explicit AscizName(std::string_view path) : fits_(path.size() < kCapacity) {
     const std::size_t length = fits_ ? path.size() : 0;
     for (std::size_t i = 0; i < length; ++i) {
       text_[i] = path[i];

@@ -127,4 +127,119 @@ DosError DosServices::ExtendedError() {
   return Dos(0x5900, 0).ax;
 }
 
+DosResult<std::uint8_t> DosServices::GetAttributes(std::string_view path) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return {0, kPathNotFound};
+  }
+  const Registers registers = Dos(0x4300, 0, 0, Near(name.Text()));
+  if (registers.carry) {
+    return {0, registers.ax};
+  }
+  return {static_cast<std::uint8_t>(registers.cx), kNoError};
+}
+
+DosError DosServices::SetAttributes(std::string_view path, std::uint8_t attributes) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return kPathNotFound;
+  }
+  return ErrorOf(Dos(0x4301, 0, attributes, Near(name.Text())));
+}
+
+DosResult<FileDateTime> DosServices::GetDateTime(Handle handle) {
+  const Registers registers = Dos(0x5700, handle);
+  if (registers.carry) {
+    return {{}, registers.ax};
+  }
+  return {{registers.cx, registers.dx}, kNoError};
+}
+
+DosResult<FoundFile> DosServices::FcbFound(std::uint16_t ax) {
+  // AL is 0 for an entry found, FFh for none.
+  if ((ax & 0xFF) != 0) {
+    return {{}, kNoMoreFiles};
+  }
+  // The blank-padded eight and three characters as a name with its dot.
+  char name[13];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < sizeof fcbEntry_.name; ++i) {
+    const char c = fcbEntry_.name[i];
+    if (i == 8 && c != ' ') {
+      name[length++] = '.';
+    }
+    if (c != ' ') {
+      name[length++] = c;
+    }
+  }
+  FoundFile found;
+  found.name.assign(name, length);
+  found.attributes = fcbEntry_.attributes;
+  found.size = fcbEntry_.size;
+  return {found, kNoError};
+}
+
+DosResult<FoundFile> DosServices::FcbFindFirst(std::string_view name) {
+  const AscizName text(name);
+  if (!text.Fits()) {
+    return {{}, kPathNotFound};
+  }
+  for (std::uint8_t& byte : fcb_) {
+    byte = 0;
+  }
+  // The name goes into the control block by DOS's own parse (AX=2900h):
+  // drive, eight and three characters, * as ?.
+  Registers parse;
+  parse.ax = 0x2900;
+  parse.si = Near(text.Text());
+  parse.di = Near(fcb_);
+  Interrupt<0x21>(parse);
+  if ((parse.ax & 0xFF) == 0xFF) {
+    return {{}, kInvalidDrive};
+  }
+  SetTransferArea(&fcbEntry_);
+  return FcbFound(Dos(0x1100, 0, 0, Near(fcb_)).ax);
+}
+
+DosResult<FoundFile> DosServices::FcbFindNext() {
+  SetTransferArea(&fcbEntry_);
+  return FcbFound(Dos(0x1200, 0, 0, Near(fcb_)).ax);
+}
+
+DosResult<Handle> DosServices::ExtendedOpen(std::string_view path, Access access) {
+  const AscizName name(path);
+  if (!name.Fits()) {
+    return {0, kPathNotFound};
+  }
+  Registers registers;
+  registers.ax = 0x6C00;
+  registers.bx = static_cast<std::uint8_t>(access);
+  registers.dx = 0x0001;  // open an existing file, fail on a missing one
+  registers.si = Near(name.Text());
+  Interrupt<0x21>(registers);
+  if (registers.carry) {
+    return {0, registers.ax};
+  }
+  // The action taken comes back in CX, 1 for a file opened. A DOS without the
+  // function leaves CX as it was, whatever it does with AX.
+  if (registers.cx != 1) {
+    return {0, kInvalidFunction};
+  }
+  return {registers.ax, kNoError};
+}
+
+DosError DosServices::Rename(std::string_view from, std::string_view to) {
+  const AscizName oldName(from);
+  const AscizName newName(to);
+  if (!oldName.Fits() || !newName.Fits()) {
+    return kPathNotFound;
+  }
+  Registers registers;
+  registers.ax = 0x5600;
+  registers.dx = Near(oldName.Text());
+  registers.di = Near(newName.Text());
+  Interrupt<0x21>(registers);
+  return ErrorOf(registers);
+}
+
 }  // namespace platform::dos

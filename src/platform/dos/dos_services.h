@@ -33,6 +33,13 @@ class DosServices final : public Services {
   std::uint8_t CurrentDrive() override;
   bool DriveExists(std::uint8_t drive) override;
   [[nodiscard]] DosError ExtendedError() override;
+  DosResult<std::uint8_t> GetAttributes(std::string_view path) override;
+  [[nodiscard]] DosError SetAttributes(std::string_view path, std::uint8_t attributes) override;
+  DosResult<FileDateTime> GetDateTime(Handle handle) override;
+  DosResult<FoundFile> FcbFindFirst(std::string_view name) override;
+  DosResult<FoundFile> FcbFindNext() override;
+  DosResult<Handle> ExtendedOpen(std::string_view path, Access access) override;
+  [[nodiscard]] DosError Rename(std::string_view from, std::string_view to) override;
 
   DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
   std::optional<std::string> Environment(std::string_view name) override;
@@ -65,9 +72,27 @@ class DosServices final : public Services {
     char name[13];
   } __attribute__((packed));
 
+  // What AH=11h and AH=12h put into the transfer area for a search through
+  // an ordinary file control block: the drive, then the directory entry.
+  struct FcbEntry {
+    std::uint8_t drive;
+    char name[11];  // eight and three characters, padded with blanks
+    std::uint8_t attributes;
+    char reserved[10];
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint16_t cluster;
+    std::uint32_t size;
+    char slack[4];  // some versions copy a whole unopened control block
+  } __attribute__((packed));
+
   DosResult<FoundFile> Found(std::uint16_t ax, bool carry);
+  DosResult<FoundFile> FcbFound(std::uint16_t ax);
 
   TransferArea transferArea_{};
+  // The control block of the search FcbFindFirst began; DOS keeps its place in it.
+  std::uint8_t fcb_[37]{};
+  FcbEntry fcbEntry_{};
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;
   std::uint8_t textAttribute_ = 0x07;

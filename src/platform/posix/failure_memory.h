@@ -15,7 +15,17 @@
 namespace platform::posix {
 
 // The kinds of call that are given a file.
-enum class FileCall { kOpen, kCreate, kDelete, kFind, kChangeDirectory, kExecute, kHandle };
+enum class FileCall {
+  kOpen,
+  kCreate,
+  kDelete,
+  kFind,
+  kChangeDirectory,
+  kExecute,
+  kHandle,
+  kAttributes,
+  kRename,
+};
 
 // The file a failed call was given and how it failed; error is kNoError for
 // a write that fell short (a full disk).

@@ -35,6 +35,11 @@ class FileSearch {
   DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes);
   // The next match (AH=4Fh); kNoMoreFiles at the end.
   DosResult<FoundFile> FindNext();
+  // Ends the search: FindNext answers kNoMoreFiles until the next FindFirst.
+  void End() {
+    matches_.clear();
+    next_ = 0;
+  }
 
  private:
   const DosPaths& paths_;

@@ -8,6 +8,7 @@
 
 #include "platform/posix/beneath.h"
 #include "platform/posix/dos_error_codes.h"
+#include "platform/posix/file_entries.h"
 
 namespace platform::posix {
 namespace {
@@ -218,6 +219,18 @@ DosError PosixFiles::Close(Handle handle) {
   int errorNumber = errno;
   *file = OpenFile{};
   return result == 0 || errorNumber == EINTR ? kNoError : DosErrorFromErrno(errorNumber);
+}
+
+DosResult<FileDateTime> PosixFiles::GetDateTime(Handle handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) {
+    return {{}, kInvalidHandle};
+  }
+  struct stat status;
+  if (fstat(file->descriptor, &status) != 0) {
+    return {{}, DosErrorFromErrno(errno)};
+  }
+  return {DosDateTimeOf(status.st_mtim.tv_sec), kNoError};
 }
 
 DosError PosixFiles::Delete(std::string_view path) {

@@ -29,6 +29,8 @@ class PosixFiles {
   DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count);
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
   DosError Close(Handle handle);
+  // The date and time of the open file's last change (AX=5700h).
+  DosResult<FileDateTime> GetDateTime(Handle handle);
   DosError Delete(std::string_view path);
   // Closes every open file (the end of the process).
   void CloseAll();

@@ -9,6 +9,7 @@
 
 #include "platform/posix/cp437.h"
 #include "platform/posix/dos_error_codes.h"
+#include "platform/posix/file_entries.h"
 #include "platform/posix/program_runner.h"
 
 namespace platform::posix {
@@ -74,6 +75,7 @@ PosixServices::PosixServices(StartState state)
       paths_(config_),
       files_(paths_),
       search_(paths_),
+      fcbSearch_(paths_),
       terminal_(state.terminal, state.terminalDescriptor),
       errorLines_(terminal_),
       screen_(terminal_, errorLines_,
@@ -183,6 +185,52 @@ DosResult<FoundFile> PosixServices::FindNext() {
     return Note(std::move(found));
   }
   return NoteFile(std::move(found), searchPath_, FileCall::kFind);
+}
+
+DosResult<std::uint8_t> PosixServices::GetAttributes(std::string_view path) {
+  return NoteFile(GetEntryAttributes(paths_, path), path, FileCall::kAttributes);
+}
+
+DosError PosixServices::SetAttributes(std::string_view path, std::uint8_t attributes) {
+  return NoteFile(SetEntryAttributes(paths_, path, attributes), path, FileCall::kAttributes);
+}
+
+DosResult<FileDateTime> PosixServices::GetDateTime(Handle handle) {
+  return NoteHandle(files_.GetDateTime(handle), handle);
+}
+
+// A control block holds a drive and a name, never a directory: such a name
+// matches nothing.
+DosResult<FoundFile> PosixServices::FcbFindFirst(std::string_view name) {
+  fcbSearchPath_ = name;
+  if (name.find_first_of("\\/") != std::string_view::npos) {
+    fcbSearch_.End();
+    failures_.Forget();
+    return Note(DosResult<FoundFile>{{}, kNoMoreFiles});
+  }
+  DosResult<FoundFile> found = fcbSearch_.FindFirst(name, 0);
+  if (found.error == kNoMoreFiles) {
+    failures_.Forget();
+    return Note(std::move(found));
+  }
+  return NoteFile(std::move(found), name, FileCall::kFind);
+}
+
+DosResult<FoundFile> PosixServices::FcbFindNext() {
+  DosResult<FoundFile> found = fcbSearch_.FindNext();
+  if (found.error == kNoMoreFiles) {
+    failures_.Forget();
+    return Note(std::move(found));
+  }
+  return NoteFile(std::move(found), fcbSearchPath_, FileCall::kFind);
+}
+
+DosResult<Handle> PosixServices::ExtendedOpen(std::string_view path, Access access) {
+  return NoteOpened(files_.Open(path, access), path, FileCall::kOpen);
+}
+
+DosError PosixServices::Rename(std::string_view from, std::string_view to) {
+  return NoteFile(RenameEntry(paths_, from, to), from, FileCall::kRename);
 }
 
 DosError PosixServices::SetCurrentDirectory(std::string_view path) {

@@ -59,6 +59,16 @@ class PosixServices final : public Services {
   std::uint8_t CurrentDrive() override { return paths_.CurrentDrive(); }
   bool DriveExists(std::uint8_t drive) override { return paths_.DriveExists(drive); }
   [[nodiscard]] DosError ExtendedError() override { return lastError_; }
+  DosResult<std::uint8_t> GetAttributes(std::string_view path) override;
+  [[nodiscard]] DosError SetAttributes(std::string_view path, std::uint8_t attributes) override;
+  DosResult<FileDateTime> GetDateTime(Handle handle) override;
+  // The search of a file control block: the directory search of FindFirst,
+  // kept apart from it, in the current directory of the name's drive.
+  DosResult<FoundFile> FcbFindFirst(std::string_view name) override;
+  DosResult<FoundFile> FcbFindNext() override;
+  // The host opens a file the same way through either open.
+  DosResult<Handle> ExtendedOpen(std::string_view path, Access access) override;
+  [[nodiscard]] DosError Rename(std::string_view from, std::string_view to) override;
 
   DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
   std::optional<std::string> Environment(std::string_view name) override;
@@ -158,12 +168,14 @@ class PosixServices final : public Services {
   DosPaths paths_;
   PosixFiles files_;
   FileSearch search_;
+  FileSearch fcbSearch_;
   Terminal terminal_;
   ErrorLines errorLines_;
   TerminalScreen screen_;
   ScreenText screenText_;
   FailureMemory failures_;
   std::string searchPath_;
+  std::string fcbSearchPath_;
   Keyboard keyboard_;
   bool inputIsConsole_ = false;
   bool outputIsConsole_ = false;

@@ -3,8 +3,10 @@
 // path of 80 characters or more, in its file calls and in its command
 // processor alike. This program stays resident on interrupt 21h and leaves
 // out every ".\" that follows a "\":
-// - in the path at DS:DX of change directory, create, open, delete and find
-//   first (AH=3Bh, 3Ch, 3Dh, 41h, 4Eh), which DOS then gets from a copy;
+// - in the path at DS:DX of change directory, create, open, delete,
+//   attributes and find first (AH=3Bh, 3Ch, 3Dh, 41h, 43h, 4Eh), at DS:SI of
+//   the extended open (AH=6Ch), and in both names of rename (AH=56h, DS:DX
+//   and ES:DI), which DOS then gets from copies;
 // - in the command tail of load and execute (AX=4B00h), which the child then
 //   gets from a copy of the parameter block and the tail.
 // A path without its zero byte within 255 bytes, and a tail without its
@@ -22,6 +24,8 @@ previousHandler:
   .long 0
 folded:
   .space 256
+folded2:
+  .space 256
 block:
   .space 14
 tail:
@@ -30,6 +34,12 @@ tail:
 handler:
   cmpw $0x4B00, %ax
   je foldTail
+  cmpb $0x56, %ah
+  je foldRename
+  cmpb $0x6C, %ah
+  je foldExtended
+  cmpb $0x43, %ah
+  je foldPath
   cmpb $0x3B, %ah
   jb chain
   cmpb $0x3D, %ah
@@ -104,6 +114,103 @@ foldPath:
   lret $2
 4:
   popw %dx
+  popw %ds
+  jmp chain
+
+foldRename:
+  sti
+  cld
+  pushw %ds
+  pushw %dx
+  pushw %si
+  pushw %cx
+  pushw %bx
+  pushw %ax
+  pushw %es
+  pushw %di
+  // The old name at DS:DX, then the new one at the caller's ES:DI.
+  movw %dx, %si
+  pushw %cs
+  popw %es
+  movw $folded, %di
+  movw $255, %cx
+  xorb %bl, %bl
+  call fold
+  popw %si
+  popw %ds
+  pushw %ds
+  pushw %si
+  jc 7f
+  movw $folded2, %di
+  movw $255, %cx
+  call fold
+  jc 7f
+  popw %di
+  popw %es
+  popw %ax
+  popw %bx
+  popw %cx
+  popw %si
+  pushw %es
+  pushw %di
+  pushw %cs
+  popw %ds
+  movw $folded, %dx
+  pushw %cs
+  popw %es
+  movw $folded2, %di
+  pushf
+  lcall *%cs:previousHandler
+  // DS:DX and ES:DI as the caller gave them; the flags as DOS left them.
+  popw %di
+  popw %es
+  popw %dx
+  popw %ds
+  lret $2
+7:
+  popw %di
+  popw %es
+  popw %ax
+  popw %bx
+  popw %cx
+  popw %si
+  popw %dx
+  popw %ds
+  jmp chain
+
+foldExtended:
+  sti
+  cld
+  pushw %ds
+  pushw %si
+  pushw %es
+  pushw %di
+  pushw %cx
+  pushw %bx
+  pushw %ax
+  pushw %cs
+  popw %es
+  movw $folded, %di
+  movw $255, %cx
+  xorb %bl, %bl
+  call fold
+  popw %ax
+  popw %bx
+  popw %cx
+  popw %di
+  popw %es
+  jc 8f
+  pushw %cs
+  popw %ds
+  movw $folded, %si
+  pushf
+  lcall *%cs:previousHandler
+  // DS:SI as the caller gave them; the flags as DOS left them.
+  popw %si
+  popw %ds
+  lret $2
+8:
+  popw %si
   popw %ds
   jmp chain
 

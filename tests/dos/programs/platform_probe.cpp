@@ -3,7 +3,7 @@
 // PROBE.LOG in the current directory. The tail's first word picks the
 // checks; the test harness prepares the disk, runs it and reads the log.
 //
-//   PROBE services           files, search, directories, drives, environment,
+//   PROBE services           files, search, entries, directories, drives, environment,
 //                            programs, free store, screen, keys, ticks, memory
 //   PROBE sectors            logical and BIOS sector reads, to BOOT.BIN,
 //                            NEXT.BIN, MBR.BIN
@@ -323,6 +323,7 @@ int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
   if (mode.starts_with("services")) {
     CheckFiles(probe);
     CheckSearch(probe);
+    probe::CheckEntryCalls(probe);
     CheckDirectoriesAndDrives(probe);
     CheckEnvironmentAndTail(probe);
     CheckPrograms(probe);

@@ -49,4 +49,8 @@ std::string ReadFile(platform::Services& pc, std::string_view path);
 // during the wait and over midnight.
 void CheckKeysAndTicks(Probe& probe);
 
+// Attributes, a file's date and time, the control-block search, the extended
+// open and the rename.
+void CheckEntryCalls(Probe& probe);
+
 }  // namespace probe
