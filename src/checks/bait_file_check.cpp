@@ -70,6 +70,7 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck befo
     CountChange(pc, kBaitFileChanged);
     console::CentreLine(pc, "! ERROR " + currentFile + " CHANGED !", console::kBrightWhite,
                         console::kBlack, 10);
+    pc.ReportResult(label, currentFile, platform::Finding::kChanged);
   }
   if (changeCount != 0) {
     ReportChange(pc);

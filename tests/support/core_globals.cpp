@@ -14,6 +14,7 @@ void ResetCoreGlobals() {
   checks::ChangeCode = 0;
   checks::changeCount = 0;
   checks::unstartedBait = 0;
+  checks::scratchBaitChanged = false;
   checks::currentFile.clear();
   console::state = console::ConsoleState{};
   driver::versionText = driver::kVersionText;
