@@ -85,9 +85,13 @@ IF ERRORLEVEL 1 GOTO NOCREATE
 REM The lines for AUTOEXEC.BAT, shown a screen at a time, kept in
 REM AUTOEXEC.BW and, with /A, appended by BWSETUP. Their labels begin with
 REM BW so that they meet none of the file's own.
+REM A checker that is gone (deleted by a virus) must not leave the tests below
+REM to read the status an earlier program left: it goes to the failure message.
 ECHO REM BaitWard checks this PC for resident viruses at every start>AUTOEXEC.$$1
 ECHO %BWDRIVE%>>AUTOEXEC.$$1
 ECHO CD %1>>AUTOEXEC.$$1
+ECHO IF NOT EXIST BAITWARD.EXE GOTO BWFAILED>>AUTOEXEC.$$1
+ECHO IF NOT EXIST FILELIST.INI GOTO BWFAILED>>AUTOEXEC.$$1
 ECHO BAITWARD>>AUTOEXEC.$$1
 ECHO IF ERRORLEVEL 255 GOTO BWFAILED>>AUTOEXEC.$$1
 ECHO IF ERRORLEVEL 6 GOTO BWMEMORY>>AUTOEXEC.$$1

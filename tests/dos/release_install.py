@@ -42,6 +42,8 @@ def autoexec_lines(drive: str, home: str) -> list[str]:
         'REM BaitWard checks this PC for resident viruses at every start',
         drive,
         f'CD {home}',
+        'IF NOT EXIST BAITWARD.EXE GOTO BWFAILED',
+        'IF NOT EXIST FILELIST.INI GOTO BWFAILED',
         'BAITWARD',
         'IF ERRORLEVEL 255 GOTO BWFAILED',
         'IF ERRORLEVEL 6 GOTO BWMEMORY',
@@ -81,7 +83,7 @@ def autoexec_lines(drive: str, home: str) -> list[str]:
     ]
 
 
-SHOWN_FIRST = 19
+SHOWN_FIRST = 21
 # INSTALL's pauses: after each screen of the lines.
 PAUSES = 2
 
