@@ -11,6 +11,7 @@
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
 #include "host/error_report.h"
+#include "host/file_images.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -20,19 +21,39 @@ int unstartedBait = 0;
 
 namespace {
 
+// The fingerprints of one bait entry.
+struct BaitPrints {
+  std::string_view headSlot;
+  std::string_view tailSlot;
+  std::string_view entrySlot;
+  std::string_view imageName;
+};
+
 // Whether the bait file still matches its size, head slot and tail slot.
 // Its whole length is compared first, so that a file grown by a multiple of
 // 65,536 bytes is not taken for its front; only a file of its recorded size
 // is read.
-bool Unchanged(platform::Services& pc, std::string_view path, std::string_view headSlot,
-               std::string_view tailSlot, std::int16_t size) {
+bool HeadTailAndSizeUnchanged(platform::Services& pc, std::string_view path,
+                              const BaitPrints& prints, std::int16_t size) {
   if (size < 0 || host::FileLength(pc, path) != static_cast<std::uint32_t>(size)) {
     return false;
   }
   // The read measures the file again: one changed since is still caught.
   const std::string live = host::ReadAll(pc, path);
-  return fingerprints::HeadImage(live) == headSlot && fingerprints::TailImage(live) == tailSlot &&
+  return fingerprints::HeadImage(live) == prints.headSlot &&
+         fingerprints::TailImage(live) == prints.tailSlot &&
          live.size() == static_cast<std::size_t>(size);
+}
+
+// Besides head, tail and size: its directory entry (attributes, date and
+// time) and every byte against its whole image. The entry is looked at
+// first, before the reads leave a missing file behind empty, as they always
+// do; the whole file is compared only once the read for its head is let go.
+bool Unchanged(platform::Services& pc, std::string_view path, const BaitPrints& prints,
+               std::int16_t size) {
+  const bool sameEntry = fingerprints::EntryImage(host::FindFile(pc, path)) == prints.entrySlot;
+  return HeadTailAndSizeUnchanged(pc, path, prints, size) && sameEntry &&
+         host::SameWholeFiles(pc, path, fingerprints::HomePath(prints.imageName));
 }
 
 }  // namespace
@@ -44,13 +65,17 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
                                            fingerprints::kSlotFileBytes);
   const std::string tails = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kTailSlotsFile),
                                            fingerprints::kSlotFileBytes);
+  const std::string entries = host::ReadHead(
+      pc, fingerprints::HomePath(fingerprints::kEntrySlotsFile), fingerprints::kEntryFileBytes);
   console::SectionBanner(pc, label);
   for (int entry = 1; entry <= 5; ++entry) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
-    if (Unchanged(pc, fingerprints::HomePath(currentFile), fingerprints::Slot(heads, entry),
-                  fingerprints::Slot(tails, entry), bait.size)) {
+    const BaitPrints prints{fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry),
+                            fingerprints::EntrySlot(entries, entry),
+                            fingerprints::kBaitImages[static_cast<std::size_t>(entry - 1)]};
+    if (Unchanged(pc, fingerprints::HomePath(currentFile), prints, bait.size)) {
       line = currentFile + "                 OK \xFB";
     } else {
       CountChange(pc, kBaitFileChanged);

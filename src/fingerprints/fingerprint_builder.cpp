@@ -9,6 +9,7 @@
 #include "fingerprints/fingerprint_files.h"
 #include "fingerprints/sector_capture.h"
 #include "host/error_report.h"
+#include "host/file_images.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -87,6 +88,30 @@ void OwnExecutableStep(platform::Services& pc) {
   CopyHead(pc, HomePath(kOwnName), kProgramHeadBytes, HomePath(kOwnFingerprint));
 }
 
+void ShellImageStep(platform::Services& pc) {
+  host::CopyWholeFile(pc, ShellPath(kShellName), HomePath(kShellImage));
+}
+
+void OwnImageStep(platform::Services& pc) {
+  host::CopyWholeFile(pc, HomePath(kOwnName), HomePath(kOwnImage));
+}
+
+// Each bait copied whole, then the five directory entries' slots written in
+// one pass. A bait that is missing is left behind empty, as the reads leave
+// it, and its entry is that empty file's.
+void BaitImageStep(platform::Services& pc) {
+  std::array<std::string, 5> entries;
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    const std::string path = HomePath(host::settings.bait[entry].name);
+    host::CopyWholeFile(pc, path, HomePath(kBaitImages[entry]));
+    entries[entry] = EntryImage(host::FindFile(pc, path));
+  }
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    host::WriteAt(pc, HomePath(kEntrySlotsFile),
+                  1 + kEntrySlotBytes * static_cast<std::int32_t>(entry), entries[entry]);
+  }
+}
+
 // Every bait file is read before either slot file is touched, so a bait
 // file that cannot be read leaves both slot files as they were. Only one
 // whole bait file is held at a time: the 16-bit build has little room. A
@@ -119,8 +144,11 @@ void BuildFingerprints(platform::Services& pc, std::string_view selector) {
     BootSectorStep(pc);
     PartitionTableStep(pc);
     CommandProcessorStep(pc);
+    ShellImageStep(pc);
     OwnExecutableStep(pc);
+    OwnImageStep(pc);
     BaitStep(pc);
+    BaitImageStep(pc);
   } else if (selector == "BS") {
     BootSectorStep(pc);
   } else if (selector == "PT") {
@@ -129,6 +157,12 @@ void BuildFingerprints(platform::Services& pc, std::string_view selector) {
     CommandProcessorStep(pc);
   } else if (selector == "CH") {
     OwnExecutableStep(pc);
+  } else if (selector == "CI") {
+    ShellImageStep(pc);
+  } else if (selector == "OI") {
+    OwnImageStep(pc);
+  } else if (selector == "BI") {
+    BaitImageStep(pc);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/posix/beneath.h"
 #include "platform/posix/dos_error_codes.h"
+#include "platform/posix/mapped_compare.h"
 
 namespace platform::posix {
 namespace {
@@ -217,6 +218,15 @@ DosError PosixFiles::Close(Handle handle) {
   int errorNumber = errno;
   *file = OpenFile{};
   return result == 0 || errorNumber == EINTR ? kNoError : DosErrorFromErrno(errorNumber);
+}
+
+std::optional<bool> PosixFiles::SameContents(Handle first, Handle second) {
+  const OpenFile* one = Find(first);
+  const OpenFile* two = Find(second);
+  if (one == nullptr || two == nullptr || !one->readable || !two->readable) {
+    return std::nullopt;
+  }
+  return SameMappedFiles(one->descriptor, two->descriptor);
 }
 
 DosError PosixFiles::Delete(std::string_view path) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -29,6 +30,8 @@ class PosixFiles {
   DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count);
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
   DosError Close(Handle handle);
+  // Compares two readable open files in place; none when they cannot be.
+  std::optional<bool> SameContents(Handle first, Handle second);
   DosError Delete(std::string_view path);
   // Closes every open file (the end of the process).
   void CloseAll();
