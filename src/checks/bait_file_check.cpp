@@ -21,46 +21,26 @@ int unstartedBait = 0;
 
 namespace {
 
-// The fingerprints of one bait entry.
-struct BaitPrints {
-  std::string_view headSlot;
-  std::string_view tailSlot;
-  std::string_view entrySlot;
-  std::string_view imageName;
-};
-
 // Whether the bait file still matches its size, head slot and tail slot.
 // Its whole length is compared first, so that a file grown by a multiple of
 // 65,536 bytes is not taken for its front; only a file of its recorded size
 // is read.
-bool HeadTailAndSizeUnchanged(platform::Services& pc, std::string_view path,
-                              const BaitPrints& prints, std::int16_t size) {
+bool Unchanged(platform::Services& pc, std::string_view path, std::string_view headSlot,
+               std::string_view tailSlot, std::int16_t size) {
   if (size < 0 || host::FileLength(pc, path) != static_cast<std::uint32_t>(size)) {
     return false;
   }
   // The read measures the file again: one changed since is still caught.
   const std::string live = host::ReadAll(pc, path);
-  return fingerprints::HeadImage(live) == prints.headSlot &&
-         fingerprints::TailImage(live) == prints.tailSlot &&
+  return fingerprints::HeadImage(live) == headSlot && fingerprints::TailImage(live) == tailSlot &&
          live.size() == static_cast<std::size_t>(size);
-}
-
-// Besides head, tail and size: its directory entry (attributes, date and
-// time) and every byte against its whole image. The entry is looked at
-// first, before the reads leave a missing file behind empty, as they always
-// do; the whole file is compared only once the read for its head is let go.
-bool Unchanged(platform::Services& pc, std::string_view path, const BaitPrints& prints,
-               std::int16_t size) {
-  const bool sameEntry = fingerprints::EntryImage(host::FindFile(pc, path)) == prints.entrySlot;
-  return HeadTailAndSizeUnchanged(pc, path, prints, size) && sameEntry &&
-         host::SameWholeFiles(pc, path, fingerprints::HomePath(prints.imageName));
 }
 
 }  // namespace
 
 void CheckBaitFiles(platform::Services& pc, std::string_view label) {
   console::ClearScreen(pc);
-  // Both slot files are read before any bait file is.
+  // The slot files are read before any bait file is.
   const std::string heads = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kHeadSlotsFile),
                                            fingerprints::kSlotFileBytes);
   const std::string tails = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kTailSlotsFile),
@@ -72,10 +52,19 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
-    const BaitPrints prints{fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry),
-                            fingerprints::EntrySlot(entries, entry),
-                            fingerprints::kBaitImages[static_cast<std::size_t>(entry - 1)]};
-    if (Unchanged(pc, fingerprints::HomePath(currentFile), prints, bait.size)) {
+    // Besides head, tail and size: the directory entry (attributes, date and
+    // time), taken before the reads leave a missing file behind empty, and
+    // every byte against the whole image, once the read for the head is let
+    // go.
+    const std::string path = fingerprints::HomePath(currentFile);
+    const bool sameEntry =
+        host::DirectoryEntry(pc, path) == fingerprints::EntrySlot(entries, entry);
+    if (Unchanged(pc, path, fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry),
+                  bait.size) &&
+        sameEntry &&
+        host::SameWholeFiles(pc, path,
+                             fingerprints::HomePath(
+                                 fingerprints::kBaitImages[static_cast<std::size_t>(entry - 1)]))) {
       line = currentFile + "                 OK \xFB";
     } else {
       CountChange(pc, kBaitFileChanged);

@@ -88,27 +88,29 @@ void OwnExecutableStep(platform::Services& pc) {
   CopyHead(pc, HomePath(kOwnName), kProgramHeadBytes, HomePath(kOwnFingerprint));
 }
 
+// Copies a source whole over its image file in the home directory.
+void CopyImage(platform::Services& pc, const std::string& source, std::string_view image) {
+  host::CopyWholeFile(pc, source, HomePath(image));
+}
+
 void ShellImageStep(platform::Services& pc) {
-  host::CopyWholeFile(pc, ShellPath(kShellName), HomePath(kShellImage));
+  CopyImage(pc, ShellPath(kShellName), kShellImage);
 }
 
 void OwnImageStep(platform::Services& pc) {
-  host::CopyWholeFile(pc, HomePath(kOwnName), HomePath(kOwnImage));
+  CopyImage(pc, HomePath(kOwnName), kOwnImage);
 }
 
-// Each bait copied whole, then the five directory entries' slots written in
-// one pass. A bait that is missing is left behind empty, as the reads leave
-// it, and its entry is that empty file's.
+// Each bait copied whole, and its directory entry written into its slot. A
+// bait that is missing is left behind empty, as the reads leave it, and its
+// entry is that empty file's.
 void BaitImageStep(platform::Services& pc) {
-  std::array<std::string, 5> entries;
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+  for (std::size_t entry = 0; entry < kBaitImages.size(); ++entry) {
     const std::string path = HomePath(host::settings.bait[entry].name);
-    host::CopyWholeFile(pc, path, HomePath(kBaitImages[entry]));
-    entries[entry] = EntryImage(host::FindFile(pc, path));
-  }
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    CopyImage(pc, path, kBaitImages[entry]);
     host::WriteAt(pc, HomePath(kEntrySlotsFile),
-                  1 + kEntrySlotBytes * static_cast<std::int32_t>(entry), entries[entry]);
+                  1 + kEntrySlotBytes * static_cast<std::int32_t>(entry),
+                  host::DirectoryEntry(pc, path));
   }
 }
 
@@ -140,29 +142,21 @@ bool PartitionTableProtected(platform::Services& pc) {
 }
 
 void BuildFingerprints(platform::Services& pc, std::string_view selector) {
-  if (selector == "ALL") {
-    BootSectorStep(pc);
-    PartitionTableStep(pc);
-    CommandProcessorStep(pc);
-    ShellImageStep(pc);
-    OwnExecutableStep(pc);
-    OwnImageStep(pc);
-    BaitStep(pc);
-    BaitImageStep(pc);
-  } else if (selector == "BS") {
-    BootSectorStep(pc);
-  } else if (selector == "PT") {
-    PartitionTableStep(pc);
-  } else if (selector == "CO") {
-    CommandProcessorStep(pc);
-  } else if (selector == "CH") {
-    OwnExecutableStep(pc);
-  } else if (selector == "CI") {
-    ShellImageStep(pc);
-  } else if (selector == "OI") {
-    OwnImageStep(pc);
-  } else if (selector == "BI") {
-    BaitImageStep(pc);
+  struct Piece {
+    std::string_view selector;  // empty: run by "ALL" only
+    void (*step)(platform::Services&);
+  };
+  // "ALL" runs every step, in this order.
+  static constexpr Piece kPieces[] = {
+      {"BS", BootSectorStep}, {"PT", PartitionTableStep}, {"CO", CommandProcessorStep},
+      {"CI", ShellImageStep}, {"CH", OwnExecutableStep},  {"OI", OwnImageStep},
+      {"", BaitStep},         {"BI", BaitImageStep},
+  };
+  const bool all = selector == "ALL";
+  for (const Piece& piece : kPieces) {
+    if (all || (!piece.selector.empty() && piece.selector == selector)) {
+      piece.step(pc);
+    }
   }
 }
 

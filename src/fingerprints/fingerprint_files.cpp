@@ -68,18 +68,6 @@ std::string_view EntrySlot(std::string_view entryFile, int entry) {
   return SlotOf(entryFile, entry, kEntrySlotBytes);
 }
 
-std::string EntryImage(const std::optional<platform::FoundFile>& found) {
-  std::string image;
-  if (found) {
-    for (const unsigned value :
-         {unsigned{found->attributes}, found->time & 0xFFu, unsigned{found->time} >> 8,
-          found->date & 0xFFu, unsigned{found->date} >> 8}) {
-      image += static_cast<char>(value);
-    }
-  }
-  return image;
-}
-
 std::string_view HeadImage(std::string_view image) {
   return image.substr(0, kSlotBytes);
 }

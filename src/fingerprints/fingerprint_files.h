@@ -4,11 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/platform.h"
 
 namespace fingerprints {
 
@@ -40,8 +37,8 @@ inline constexpr std::int16_t kPartitionBytes = 1024;
 inline constexpr std::int16_t kProgramHeadBytes = 128;
 inline constexpr std::int16_t kSlotBytes = 32;
 inline constexpr std::int16_t kSlotFileBytes = 160;
-// A bait's entry slot in the entry file: its attribute byte, then its time
-// and its date, each low byte first, as the directory search gives them.
+// A bait's entry slot in the entry file: the five bytes of its directory
+// entry (host::DirectoryEntry).
 inline constexpr std::int16_t kEntrySlotBytes = 5;
 inline constexpr std::int16_t kEntryFileBytes = 25;
 
@@ -69,10 +66,8 @@ std::string ShellPath(std::string_view name);
 // fewer or none when the file ends inside or before it.
 std::string_view Slot(std::string_view slotFile, int entry);
 
-// Entry slot of an entry file's first 25 bytes, as Slot does for the
-// others; and the slot of a directory entry, none for a file not found.
+// Entry slot of an entry file's first 25 bytes, as Slot does for the others.
 std::string_view EntrySlot(std::string_view entryFile, int entry);
-std::string EntryImage(const std::optional<platform::FoundFile>& found);
 
 // The first and last 32 bytes of a file's image (the whole image when shorter).
 std::string_view HeadImage(std::string_view image);

@@ -28,8 +28,4 @@ void CloseOrFail(platform::Services& pc, platform::Handle handle);
 platform::Handle OpenCreatingMissing(platform::Services& pc, std::string_view path,
                                      platform::Access access);
 
-// Writes bytes at the file position; writing fewer than asked means the
-// disk is full.
-void WriteOrFail(platform::Services& pc, platform::Handle handle, std::string_view bytes);
-
 }  // namespace host

@@ -6,7 +6,7 @@
 // together, one to read and one to read or write.
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -24,8 +24,10 @@ void CopyWholeFile(platform::Services& pc, std::string_view source, std::string_
 // is created empty and compared as the empty image.
 bool SameWholeFiles(platform::Services& pc, std::string_view first, std::string_view second);
 
-// The directory entry of the file the path names, hidden and system files
-// included; none when there is no such file.
-std::optional<platform::FoundFile> FindFile(platform::Services& pc, std::string_view path);
+// The directory search's five bytes on the file the path names, hidden and
+// system files included: its attribute byte, then its time and its date,
+// each low byte first, as DOS leaves them in the search record; empty when
+// there is no such file.
+std::string DirectoryEntry(platform::Services& pc, std::string_view path);
 
 }  // namespace host

@@ -74,8 +74,8 @@ std::string ReadFront(platform::Services& pc, Handle handle, std::int16_t count)
   return bytes;
 }
 
-}  // namespace
-
+// Writes bytes at the file position; writing fewer than asked means the
+// disk is full.
 void WriteOrFail(platform::Services& pc, Handle handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto count =
@@ -90,8 +90,6 @@ void WriteOrFail(platform::Services& pc, Handle handle, std::string_view bytes) 
     bytes.remove_prefix(count);
   }
 }
-
-namespace {
 
 // The pattern a path searches: a path ending in a separator searches all
 // of that directory.

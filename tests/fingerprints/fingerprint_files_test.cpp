@@ -89,15 +89,6 @@ TEST(EntrySlot, TakesItsEntrysBytesAndIgnoresAnythingAfterOffset24) {
   }
 }
 
-TEST(EntryImage, IsTheAttributesThenTimeAndDateLowByteFirstOrNothing) {
-  platform::FoundFile found;
-  found.attributes = 0x21;
-  found.time = 0x7381;
-  found.date = 0x5865;
-  EXPECT_EQ(EntryImage(found), std::string("\x21\x81\x73\x65\x58"));
-  EXPECT_EQ(EntryImage(std::nullopt), "");
-}
-
 TEST(HeadAndTailImage, AreTheFirstAndLast32BytesOrTheWholeShorterImage) {
   std::string image;
   for (int i = 0; i < 100; ++i) {
