@@ -155,9 +155,13 @@ void ChangeCommandComLastByte(const DemoPc& pc) {
   pc.FlipByte("C/DOS/COMMAND.COM", pc.Read("C/DOS/COMMAND.COM").size() - 1);
 }
 
+// Its modification time put back, so that only the bytes differ.
 void ChangeBaitMiddleByte(const DemoPc& pc) {
-  const std::size_t size = pc.Read("C/GUARD/BAIT2.COM").size();
-  pc.FlipByte("C/GUARD/BAIT2.COM", size / 2);
+  struct stat status {};
+  ASSERT_EQ(::stat(pc.HostPath("C/GUARD/BAIT2.COM").c_str(), &status), 0);
+  pc.FlipByte("C/GUARD/BAIT2.COM", static_cast<std::size_t>(status.st_size) / 2);
+  const struct timespec times[2] = {status.st_atim, status.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, pc.HostPath("C/GUARD/BAIT2.COM").c_str(), times, 0), 0);
 }
 
 // A day later, the bytes kept.

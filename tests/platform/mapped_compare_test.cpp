@@ -57,15 +57,27 @@ TEST(SameMappedFiles, FindsEveryDifferenceAndMapsOnlyOrdinaryFiles) {
   }
 }
 
-TEST(SameMappedFiles, TwoEmptyFilesAreTheSame) {
+// Files of the same length under 64 KB are left to the reads; a length
+// that differs is a difference at any size.
+TEST(SameMappedFiles, LeavesSmallFilesToTheReads) {
+  struct Case {
+    std::size_t first;
+    std::size_t second;
+    std::optional<bool> same;
+  };
+  constexpr Case kCases[] = {
+      {0, 0, std::nullopt}, {65535, 65535, std::nullopt}, {65536, 65536, true}, {100, 101, false}};
   testsupport::TempPc folder;
-  folder.WriteHostFile("A", "");
-  folder.WriteHostFile("B", "");
-  const int a = open(folder.HostPath("A").c_str(), O_RDONLY);
-  const int b = open(folder.HostPath("B").c_str(), O_RDONLY);
-  EXPECT_EQ(platform::posix::SameMappedFiles(a, b), true);
-  close(a);
-  close(b);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.first << " and " << c.second << " bytes");
+    folder.WriteHostFile("A", std::string(c.first, 'a'));
+    folder.WriteHostFile("B", std::string(c.second, 'a'));
+    const int a = open(folder.HostPath("A").c_str(), O_RDONLY);
+    const int b = open(folder.HostPath("B").c_str(), O_RDONLY);
+    EXPECT_EQ(platform::posix::SameMappedFiles(a, b), c.same);
+    close(a);
+    close(b);
+  }
 }
 
 }  // namespace

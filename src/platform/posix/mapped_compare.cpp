@@ -11,6 +11,8 @@
 namespace platform::posix {
 namespace {
 
+constexpr std::size_t kLeastMapped = 65536;
+
 // Where a fault on a mapped page (the file cut shorter meanwhile) returns to.
 sigjmp_buf faultReturn;
 
@@ -71,9 +73,10 @@ std::optional<bool> SameMappedFiles(int first, int second) {
   if (one.st_size != two.st_size) {
     return false;
   }
+  // A small file costs fewer calls read than mapped.
   const auto length = static_cast<std::size_t>(one.st_size);
-  if (length == 0) {
-    return true;
+  if (length < kLeastMapped) {
+    return std::nullopt;
   }
   const Mapping mine(first, length);
   const Mapping theirs(second, length);

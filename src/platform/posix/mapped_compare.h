@@ -9,8 +9,9 @@
 namespace platform::posix {
 
 // Whether two descriptors' files have the same length and bytes; none when
-// either cannot be mapped (not an ordinary file), so that the caller reads
-// them instead. A file cut shorter while it is compared differs.
+// either cannot be mapped (not an ordinary file) or both are too small to
+// gain by it, so that the caller reads them instead. A file cut shorter
+// while it is compared differs.
 std::optional<bool> SameMappedFiles(int first, int second);
 
 }  // namespace platform::posix
