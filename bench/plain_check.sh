@@ -35,7 +35,7 @@ while [ "$drive" -ge 1 ]; do
   [ -f "${1}BOOT.CHK" ] || exit 255
   drive=$((drive - 1))
 done
-for file in FILECHK1.CHK FILECHK2.CHK PART.CHK COMMAND.CHK BAITWARD.CHK COMMAND.IMG BAITWARD.IMG \
+for file in FILECHK1.CHK FILECHK2.CHK PART.CHK COMMAND.CHK BAITWARD.CHK COMMAND.CPY BAITWARD.CPY \
             FILECHK3.CHK FILEIMG1.CHK FILEIMG2.CHK FILEIMG3.CHK FILEIMG4.CHK FILEIMG5.CHK; do
   [ -f "$file" ] || exit 255
 done
@@ -59,9 +59,9 @@ cmp -s -n 1024 PART.SEC PART.CHK || changed=4
 [ $changed = 0 ] || exit $changed
 
 cmp -s -n 128 "$shell_folder/COMMAND.COM" COMMAND.CHK || changed=1
-cmp -s "$shell_folder/COMMAND.COM" COMMAND.IMG || changed=1
+cmp -s "$shell_folder/COMMAND.COM" COMMAND.CPY || changed=1
 cmp -s -n 128 BAITWARD.EXE BAITWARD.CHK || changed=2
-cmp -s BAITWARD.EXE BAITWARD.IMG || changed=2
+cmp -s BAITWARD.EXE BAITWARD.CPY || changed=2
 [ $changed = 0 ] || exit $changed
 
 check_bait() {

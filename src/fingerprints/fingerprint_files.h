@@ -50,8 +50,8 @@ inline constexpr std::string_view kHeadSlotsFile = "FILECHK1.CHK";
 inline constexpr std::string_view kTailSlotsFile = "FILECHK2.CHK";
 inline constexpr std::string_view kEntrySlotsFile = "FILECHK3.CHK";
 // Whole copies of the two programs.
-inline constexpr std::string_view kShellImage = "COMMAND.IMG";
-inline constexpr std::string_view kOwnImage = "BAITWARD.IMG";
+inline constexpr std::string_view kShellImage = "COMMAND.CPY";
+inline constexpr std::string_view kOwnImage = "BAITWARD.CPY";
 // Whole copies of the bait files, by entry position.
 inline constexpr std::array<std::string_view, 5> kBaitImages{
     "FILEIMG1.CHK", "FILEIMG2.CHK", "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};

@@ -62,7 +62,7 @@ void Place(const CheckPc& pc, std::string_view livePath, const std::string& fing
   if (program.fingerprint >= 0) {
     pc.WriteHome(fingerprintName, live.substr(0, static_cast<std::size_t>(program.fingerprint)));
   }
-  const std::string imageName = fingerprintName.substr(0, fingerprintName.find('.')) + ".IMG";
+  const std::string imageName = fingerprintName.substr(0, fingerprintName.find('.')) + ".CPY";
   if (program.image != -1) {
     const int length = program.image == kWhole ? std::max(program.length, 0) : program.image;
     pc.WriteHome(imageName, live.substr(0, static_cast<std::size_t>(length)));
@@ -107,8 +107,8 @@ TEST_P(ProgramFiles, CompareTheHeadsAndTheWholeFilesOfBothBeforeTheAlert) {
     EXPECT_TRUE(pc.HomeHas("COMMAND.CHK"));
   }
   if (c.shell.image == -1) {
-    EXPECT_EQ(pc.ReadHome("COMMAND.IMG"), "");
-    EXPECT_TRUE(pc.HomeHas("COMMAND.IMG"));
+    EXPECT_EQ(pc.ReadHome("COMMAND.CPY"), "");
+    EXPECT_TRUE(pc.HomeHas("COMMAND.CPY"));
   }
   if (c.own.length < 0) {
     EXPECT_TRUE(pc.HomeHas("BAITWARD.EXE"));
@@ -230,11 +230,11 @@ TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
   const std::string shell = Pattern(500, 3);
   pc.folder().WriteHostFile("C/COMMAND.COM", shell);
   pc.WriteHome("COMMAND.CHK", shell.substr(0, 128));
-  pc.WriteHome("COMMAND.IMG", shell);
+  pc.WriteHome("COMMAND.CPY", shell);
   const std::string own = Pattern(500, 4);
   pc.WriteHome("BAITWARD.EXE", own);
   pc.WriteHome("BAITWARD.CHK", own.substr(0, 128));
-  pc.WriteHome("BAITWARD.IMG", own);
+  pc.WriteHome("BAITWARD.CPY", own);
 
   checks::CheckProgramFiles(pc.pc());
 
@@ -247,8 +247,8 @@ TEST(CheckProgramFiles, ReadsUnderShellDirAndHomeDirNotByBareName) {
   CheckPc pc("C:\\START");
   Place(pc, "C/DOS/COMMAND.COM", "COMMAND.CHK", {300, 128, -1}, 1);
   Place(pc, "C/GUARD/BAITWARD.EXE", "BAITWARD.CHK", {300, 128, -1}, 2);
-  for (std::string_view decoy : {"COMMAND.COM", "COMMAND.CHK", "COMMAND.IMG", "BAITWARD.EXE",
-                                 "BAITWARD.CHK", "BAITWARD.IMG"}) {
+  for (std::string_view decoy : {"COMMAND.COM", "COMMAND.CHK", "COMMAND.CPY", "BAITWARD.EXE",
+                                 "BAITWARD.CHK", "BAITWARD.CPY"}) {
     pc.folder().WriteHostFile("C/START/" + std::string(decoy), std::string(decoy));
   }
 

@@ -405,8 +405,8 @@ class GuardOnDosboxTest(unittest.TestCase):
                     'BAITWARD.CHK': image.read_file(f'{HOME}\\BAITWARD.EXE')[:128],
                     'FILECHK1.CHK': b''.join(bait[:32] for bait in baits),
                     'FILECHK2.CHK': b''.join(bait[-32:] for bait in baits),
-                    'COMMAND.IMG': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM'),
-                    'BAITWARD.IMG': image.read_file(f'{HOME}\\BAITWARD.EXE'),
+                    'COMMAND.CPY': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM'),
+                    'BAITWARD.CPY': image.read_file(f'{HOME}\\BAITWARD.EXE'),
                 }
                 for entry, bait in enumerate(baits, start=1):
                     expected[f'FILEIMG{entry}.CHK'] = bait

@@ -52,8 +52,8 @@ std::string EntryOf(const DemoPc& pc, const std::string& relative) {
 
 // The programs and the baits copied whole, and the baits' entries.
 void ExpectWholeImages(const DemoPc& pc) {
-  EXPECT_BYTES(pc.Read("C/GUARD/COMMAND.IMG"), pc.Read("C/DOS/COMMAND.COM"));
-  EXPECT_BYTES(pc.Read("C/GUARD/BAITWARD.IMG"), pc.Read("C/GUARD/BAITWARD.EXE"));
+  EXPECT_BYTES(pc.Read("C/GUARD/COMMAND.CPY"), pc.Read("C/DOS/COMMAND.COM"));
+  EXPECT_BYTES(pc.Read("C/GUARD/BAITWARD.CPY"), pc.Read("C/GUARD/BAITWARD.EXE"));
   std::string entries;
   for (int entry = 1; entry <= 5; ++entry) {
     const std::string bait = std::string("C/GUARD/") + kBaits[entry - 1];
@@ -223,7 +223,7 @@ TEST(EarlierFingerprints, GainTheWholeImagesAfterAWarningForEach) {
     ASSERT_EQ(::stat(pc.HostPath(std::string("C/GUARD/") + name).c_str(), &status), 0) << name;
     recorded.push_back(status);
   }
-  for (const char* image : {"COMMAND.IMG", "BAITWARD.IMG", "FILECHK3.CHK", "FILEIMG1.CHK",
+  for (const char* image : {"COMMAND.CPY", "BAITWARD.CPY", "FILECHK3.CHK", "FILEIMG1.CHK",
                             "FILEIMG2.CHK", "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"}) {
     pc.Remove(std::string("C/GUARD/") + image);
   }

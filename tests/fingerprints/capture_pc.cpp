@@ -50,10 +50,10 @@ std::string CapturePc::Fresh(std::string_view fingerprint) const {
   if (fingerprint == "BAITWARD.CHK") {
     return ReadHome("BAITWARD.EXE").substr(0, 128);
   }
-  if (fingerprint == "COMMAND.IMG") {
+  if (fingerprint == "COMMAND.CPY") {
     return ReadShell("COMMAND.COM");
   }
-  if (fingerprint == "BAITWARD.IMG") {
+  if (fingerprint == "BAITWARD.CPY") {
     return ReadHome("BAITWARD.EXE");
   }
   if (fingerprint.starts_with("FILEIMG")) {

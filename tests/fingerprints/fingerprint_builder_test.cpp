@@ -44,7 +44,7 @@ const std::vector<std::string_view> kBaitImages = {"FILECHK3.CHK", "FILEIMG1.CHK
                                                    "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};
 const std::vector<std::string_view> kAllButDrives = {
     "PART.CHK",     "COMMAND.CHK",  "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
-    "COMMAND.IMG",  "BAITWARD.IMG", "FILECHK3.CHK", "FILEIMG1.CHK", "FILEIMG2.CHK",
+    "COMMAND.CPY",  "BAITWARD.CPY", "FILECHK3.CHK", "FILEIMG1.CHK", "FILEIMG2.CHK",
     "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};
 
 class BuildFingerprintsSelector : public testing::TestWithParam<SelectorCase> {};
@@ -182,12 +182,12 @@ const SelectorCase kSelectors[] = {
     {.name = "CommandProcessorWhole",
      .selector = "CI",
      .topDrive = 4,
-     .otherFiles = {"COMMAND.IMG"},
+     .otherFiles = {"COMMAND.CPY"},
      .topDriveAfter = 4},
     {.name = "OwnExecutableWhole",
      .selector = "OI",
      .topDrive = 4,
-     .otherFiles = {"BAITWARD.IMG"},
+     .otherFiles = {"BAITWARD.CPY"},
      .topDriveAfter = 4},
     {.name = "BaitFilesWhole",
      .selector = "BI",
@@ -271,15 +271,15 @@ TEST(BuildFingerprints, EntriesNamingOneFileGetIdenticalSlots) {
 // longer earlier image stays behind to fail every later check.
 TEST(BuildFingerprints, WholeImagesReplaceLongerEarlierOnes) {
   CapturePc home(0);
-  for (std::string_view image : {"COMMAND.IMG", "BAITWARD.IMG", "FILEIMG2.CHK"}) {
+  for (std::string_view image : {"COMMAND.CPY", "BAITWARD.CPY", "FILEIMG2.CHK"}) {
     home.WriteHome(image, std::string(20000, 'X'));
   }
   auto& pc = home.Start();
 
   BuildFingerprints(pc, "ALL");
 
-  EXPECT_EQ(home.ReadHome("COMMAND.IMG"), home.ReadShell("COMMAND.COM"));
-  EXPECT_EQ(home.ReadHome("BAITWARD.IMG"), home.ReadHome("BAITWARD.EXE"));
+  EXPECT_EQ(home.ReadHome("COMMAND.CPY"), home.ReadShell("COMMAND.COM"));
+  EXPECT_EQ(home.ReadHome("BAITWARD.CPY"), home.ReadHome("BAITWARD.EXE"));
   EXPECT_EQ(home.ReadHome("FILEIMG2.CHK"), home.ReadHome("BAIT2.COM"));
 }
 
@@ -303,9 +303,9 @@ TEST(BuildFingerprints, CopiesProgramsOfSeveralBlocksWhole) {
     BuildFingerprints(pc, "CI");
     BuildFingerprints(pc, "OI");
 
-    EXPECT_EQ(home.ReadHome("COMMAND.IMG").size(), c.length);
-    EXPECT_EQ(home.ReadHome("COMMAND.IMG"), Pattern(c.length, 61));
-    EXPECT_EQ(home.ReadHome("BAITWARD.IMG"), Pattern(c.length + 1, 71));
+    EXPECT_EQ(home.ReadHome("COMMAND.CPY").size(), c.length);
+    EXPECT_EQ(home.ReadHome("COMMAND.CPY"), Pattern(c.length, 61));
+    EXPECT_EQ(home.ReadHome("BAITWARD.CPY"), Pattern(c.length + 1, 71));
   }
 }
 

@@ -167,7 +167,7 @@ std::ostream& operator<<(std::ostream& out, const GuardCase& c) {
 const std::vector<std::string_view> kEverything(CapturePc::kFingerprints.begin(),
                                                 CapturePc::kFingerprints.end());
 // The whole images, tested last, in the guard's order.
-const std::vector<std::string_view> kImages = {"COMMAND.IMG",  "BAITWARD.IMG", "FILECHK3.CHK",
+const std::vector<std::string_view> kImages = {"COMMAND.CPY",  "BAITWARD.CPY", "FILECHK3.CHK",
                                                "FILEIMG1.CHK", "FILEIMG2.CHK", "FILEIMG3.CHK",
                                                "FILEIMG4.CHK", "FILEIMG5.CHK"};
 const std::vector<std::string_view> kBaitImages(kImages.begin() + 2, kImages.end());
@@ -205,7 +205,7 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
 
   std::vector<std::string> tested;
   for (const std::string& pattern : pc.searches) {
-    if (pattern.ends_with(".CHK") || pattern.ends_with(".IMG")) {
+    if (pattern.ends_with(".CHK") || pattern.ends_with(".CPY")) {
       tested.push_back(pattern);
     }
   }
@@ -334,18 +334,18 @@ const GuardCase kScenarios[] = {
      .rebuilt = kImages},
     {.name = "OnlyTheShellImageMissing",
      .topDrive = 4,
-     .missing = {"COMMAND.IMG"},
+     .missing = {"COMMAND.CPY"},
      .tested = kAllTested,
      .messages = {kCommand},
      .runs = {""},
-     .rebuilt = {"COMMAND.IMG"}},
+     .rebuilt = {"COMMAND.CPY"}},
     {.name = "OnlyTheOwnImageMissing",
      .topDrive = 4,
-     .missing = {"BAITWARD.IMG"},
+     .missing = {"BAITWARD.CPY"},
      .tested = kAllTested,
      .messages = {kOwn},
      .runs = {""},
-     .rebuilt = {"BAITWARD.IMG"}},
+     .rebuilt = {"BAITWARD.CPY"}},
     // One bait image missing rebuilds the five images and their entries.
     {.name = "OneBaitImageMissing",
      .topDrive = 4,
