@@ -1,7 +1,8 @@
 #!/bin/sh
 # The checks of a BaitWard normal run as a plain shell script, for the
 # benchmark: the same presence tests, the same captures through the same
-# command processor and programs, the same comparisons made with cmp, the
+# command processor and programs, the same comparisons made with cmp (the
+# directory entries of the baits, five bytes each, left out), the
 # same bait programs run, and the same exit statuses. Started in the home
 # directory of the PC folder that DOSPC names; shows nothing.
 
@@ -34,7 +35,8 @@ while [ "$drive" -ge 1 ]; do
   [ -f "${1}BOOT.CHK" ] || exit 255
   drive=$((drive - 1))
 done
-for file in FILECHK1.CHK FILECHK2.CHK PART.CHK COMMAND.CHK BAITWARD.CHK; do
+for file in FILECHK1.CHK FILECHK2.CHK PART.CHK COMMAND.CHK BAITWARD.CHK COMMAND.CPY BAITWARD.CPY \
+            FILECHK3.CHK FILEIMG1.CHK FILEIMG2.CHK FILEIMG3.CHK FILEIMG4.CHK FILEIMG5.CHK; do
   [ -f "$file" ] || exit 255
 done
 
@@ -57,7 +59,9 @@ cmp -s -n 1024 PART.SEC PART.CHK || changed=4
 [ $changed = 0 ] || exit $changed
 
 cmp -s -n 128 "$shell_folder/COMMAND.COM" COMMAND.CHK || changed=1
+cmp -s "$shell_folder/COMMAND.COM" COMMAND.CPY || changed=1
 cmp -s -n 128 BAITWARD.EXE BAITWARD.CHK || changed=2
+cmp -s BAITWARD.EXE BAITWARD.CPY || changed=2
 [ $changed = 0 ] || exit $changed
 
 check_bait() {
@@ -69,6 +73,7 @@ check_bait() {
     [ "$length" = "$2" ] || changed=5
     cmp -s -n 32 -i 0:$slot "$1" FILECHK1.CHK || changed=5
     cmp -s -n 32 -i $((length - 32)):$slot "$1" FILECHK2.CHK || changed=5
+    cmp -s "$1" "FILEIMG$((slot / 32 + 1)).CHK" || changed=5
     slot=$((slot + 32))
   done
   [ $changed = 0 ] || exit $changed

@@ -12,6 +12,7 @@
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
 #include "host/error_report.h"
+#include "host/file_images.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -41,20 +42,31 @@ bool Unchanged(platform::Services& pc, std::string_view path, std::string_view h
 
 void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck beforeAllClear) {
   console::ClearScreen(pc);
-  // Both slot files are read before any bait file is.
+  // The slot files are read before any bait file is.
   const std::string heads = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kHeadSlotsFile),
                                            fingerprints::kSlotFileBytes);
   const std::string tails = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kTailSlotsFile),
                                            fingerprints::kSlotFileBytes);
+  const std::string entries = host::ReadHead(
+      pc, fingerprints::HomePath(fingerprints::kEntrySlotsFile), fingerprints::kEntryFileBytes);
   console::SectionBanner(pc, label);
-  // A companion beside a bait is that bait's change.
   for (int entry = 1; entry <= 5; ++entry) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];
     currentFile = bait.name;
     std::string line;
-    if (Unchanged(pc, fingerprints::HomePath(currentFile), fingerprints::Slot(heads, entry),
-                  fingerprints::Slot(tails, entry), bait.size) &&
-        CompanionOf(pc, currentFile).empty()) {
+    // Besides head, tail and size: the directory entry (attributes, date and
+    // time), taken before the reads leave a missing file behind empty, and
+    // every byte against the whole image, once the read for the head is let
+    // go.
+    const std::string path = fingerprints::HomePath(currentFile);
+    const bool sameEntry =
+        host::DirectoryEntry(pc, path) == fingerprints::EntrySlot(entries, entry);
+    if (Unchanged(pc, path, fingerprints::Slot(heads, entry), fingerprints::Slot(tails, entry),
+                  bait.size) &&
+        sameEntry && CompanionOf(pc, currentFile).empty() &&
+        host::SameWholeFiles(pc, path,
+                             fingerprints::HomePath(
+                                 fingerprints::kBaitImages[static_cast<std::size_t>(entry - 1)]))) {
       line = currentFile + "                 OK \xFB";
       pc.ReportResult(label, currentFile, platform::Finding::kUnchanged);
     } else {

@@ -10,6 +10,7 @@
 #include "console/screen_furniture.h"
 #include "fingerprints/fingerprint_files.h"
 #include "host/command_runner.h"
+#include "host/file_images.h"
 #include "host/file_operations.h"
 
 namespace checks {
@@ -17,16 +18,19 @@ namespace {
 
 constexpr std::string_view kTitle = "Checking COMMAND.COM and BAITWARD.EXE ...";
 
-// Compares the head of currentFile, found at livePath, with its fingerprint
-// and shows the result on row. An empty head never passes: a program of no
-// bytes, or one missing, is nothing that could have been checked.
-void CompareHead(platform::Services& pc, std::string_view livePath,
-                 std::string_view fingerprintName, std::int16_t code, std::int16_t row) {
+// Compares the head of currentFile, found at livePath, with its fingerprint,
+// then the whole file with its image, and shows the result on row. An empty
+// head never passes: a program of no bytes, or one missing, is nothing that
+// could have been checked.
+void CompareProgram(platform::Services& pc, std::string_view livePath,
+                    std::string_view fingerprintName, std::string_view imageName, std::int16_t code,
+                    std::int16_t row) {
   const std::string live = host::ReadHead(pc, livePath, fingerprints::kProgramHeadBytes);
   const std::string stored =
       host::ReadHead(pc, fingerprints::HomePath(fingerprintName), fingerprints::kProgramHeadBytes);
   std::string line;
-  if (live.empty() || live != stored) {
+  if (live.empty() || live != stored ||
+      !host::SameWholeFiles(pc, livePath, fingerprints::HomePath(imageName))) {
     CountChange(pc, code);
     line = "! ERROR " + currentFile + " CHANGED !";
     pc.ReportResult(kTitle, currentFile, platform::Finding::kChanged);
@@ -47,10 +51,11 @@ void CheckProgramFiles(platform::Services& pc) {
   if (!host::FileExists(pc, shell)) {
     ReportMissingShell(pc);
   }
-  CompareHead(pc, shell, fingerprints::kShellFingerprint, kShellChanged, 5);
+  CompareProgram(pc, shell, fingerprints::kShellFingerprint, fingerprints::kShellImage,
+                 kShellChanged, 5);
   currentFile = fingerprints::kOwnName;
-  CompareHead(pc, fingerprints::HomePath(currentFile), fingerprints::kOwnFingerprint,
-              kOwnExecutableChanged, 6);
+  CompareProgram(pc, fingerprints::HomePath(currentFile), fingerprints::kOwnFingerprint,
+                 fingerprints::kOwnImage, kOwnExecutableChanged, 6);
   if (changeCount != 0) {
     ReportChange(pc);
   }

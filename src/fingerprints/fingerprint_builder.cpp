@@ -9,6 +9,7 @@
 #include "fingerprints/fingerprint_files.h"
 #include "fingerprints/sector_capture.h"
 #include "host/error_report.h"
+#include "host/file_images.h"
 #include "host/file_operations.h"
 #include "host/settings_file.h"
 
@@ -87,6 +88,32 @@ void OwnExecutableStep(platform::Services& pc) {
   CopyHead(pc, HomePath(kOwnName), kProgramHeadBytes, HomePath(kOwnFingerprint));
 }
 
+// Copies a source whole over its image file in the home directory.
+void CopyImage(platform::Services& pc, const std::string& source, std::string_view image) {
+  host::CopyWholeFile(pc, source, HomePath(image));
+}
+
+void ShellImageStep(platform::Services& pc) {
+  CopyImage(pc, ShellPath(kShellName), kShellImage);
+}
+
+void OwnImageStep(platform::Services& pc) {
+  CopyImage(pc, HomePath(kOwnName), kOwnImage);
+}
+
+// Each bait copied whole, and its directory entry written into its slot. A
+// bait that is missing is left behind empty, as the reads leave it, and its
+// entry is that empty file's.
+void BaitImageStep(platform::Services& pc) {
+  for (std::size_t entry = 0; entry < kBaitImages.size(); ++entry) {
+    const std::string path = HomePath(host::settings.bait[entry].name);
+    CopyImage(pc, path, kBaitImages[entry]);
+    host::WriteAt(pc, HomePath(kEntrySlotsFile),
+                  1 + kEntrySlotBytes * static_cast<std::int32_t>(entry),
+                  host::DirectoryEntry(pc, path));
+  }
+}
+
 // Every bait file is read before either slot file is touched, so a bait
 // file that cannot be read leaves both slot files as they were. Only one
 // whole bait file is held at a time: the 16-bit build has little room. A
@@ -115,20 +142,21 @@ bool PartitionTableProtected(platform::Services& pc) {
 }
 
 void BuildFingerprints(platform::Services& pc, std::string_view selector) {
-  if (selector == "ALL") {
-    BootSectorStep(pc);
-    PartitionTableStep(pc);
-    CommandProcessorStep(pc);
-    OwnExecutableStep(pc);
-    BaitStep(pc);
-  } else if (selector == "BS") {
-    BootSectorStep(pc);
-  } else if (selector == "PT") {
-    PartitionTableStep(pc);
-  } else if (selector == "CO") {
-    CommandProcessorStep(pc);
-  } else if (selector == "CH") {
-    OwnExecutableStep(pc);
+  struct Piece {
+    std::string_view selector;  // empty: run by "ALL" only
+    void (*step)(platform::Services&);
+  };
+  // "ALL" runs every step, in this order.
+  static constexpr Piece kPieces[] = {
+      {"BS", BootSectorStep}, {"PT", PartitionTableStep}, {"CO", CommandProcessorStep},
+      {"CI", ShellImageStep}, {"CH", OwnExecutableStep},  {"OI", OwnImageStep},
+      {"", BaitStep},         {"BI", BaitImageStep},
+  };
+  const bool all = selector == "ALL";
+  for (const Piece& piece : kPieces) {
+    if (all || (!piece.selector.empty() && piece.selector == selector)) {
+      piece.step(pc);
+    }
   }
 }
 

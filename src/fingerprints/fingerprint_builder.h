@@ -7,10 +7,11 @@
 namespace fingerprints {
 
 // Writes the fingerprints that selector names: "ALL", "BS" (boot sectors from
-// topDrive down to C:, then the partition table), "PT", "CO" or "CH"; any
-// other text does nothing. A boot-sector step leaves topDrive at 1. Each
-// capture is removed once copied; one that a capture did not leave ends the
-// run with the error report naming it.
+// topDrive down to C:, then the partition table), "PT", "CO" or "CH" (the
+// program heads), "CI" or "OI" (the programs whole), "BI" (the baits whole
+// and their directory entries); any other text does nothing. A boot-sector step leaves topDrive
+// at 1. Each capture is removed once copied; one that a capture did not leave ends the run with the
+// error report naming it.
 void BuildFingerprints(platform::Services& pc, std::string_view selector);
 
 // Whether PART.CHK holds a partition table to compare. A fingerprint made

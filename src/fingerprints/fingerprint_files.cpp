@@ -42,18 +42,30 @@ std::string ShellPath(std::string_view name) {
   return Joined(host::settings.shellDir, '\\', name);
 }
 
-std::string_view Slot(std::string_view slotFile, int entry) {
+namespace {
+
+// Only the five slots count; anything appended later is ignored.
+std::string_view SlotOf(std::string_view file, int entry, std::int16_t slotBytes) {
   if (entry < 1 || entry > 5) {
     return {};
   }
-  // Only the first 160 bytes hold slots; anything appended later is ignored.
-  const std::size_t start = static_cast<std::size_t>(kSlotBytes) * (entry - 1);
+  const std::size_t start = static_cast<std::size_t>(slotBytes) * (entry - 1);
   const std::string_view slots =
-      slotFile.substr(0, std::min<std::size_t>(slotFile.size(), kSlotFileBytes));
+      file.substr(0, std::min<std::size_t>(file.size(), 5 * static_cast<std::size_t>(slotBytes)));
   if (start >= slots.size()) {
     return {};
   }
-  return slots.substr(start, kSlotBytes);
+  return slots.substr(start, slotBytes);
+}
+
+}  // namespace
+
+std::string_view Slot(std::string_view slotFile, int entry) {
+  return SlotOf(slotFile, entry, kSlotBytes);
+}
+
+std::string_view EntrySlot(std::string_view entryFile, int entry) {
+  return SlotOf(entryFile, entry, kEntrySlotBytes);
 }
 
 std::string_view HeadImage(std::string_view image) {

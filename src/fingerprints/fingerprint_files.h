@@ -37,6 +37,10 @@ inline constexpr std::int16_t kPartitionBytes = 1024;
 inline constexpr std::int16_t kProgramHeadBytes = 128;
 inline constexpr std::int16_t kSlotBytes = 32;
 inline constexpr std::int16_t kSlotFileBytes = 160;
+// A bait's entry slot in the entry file: the five bytes of its directory
+// entry (host::DirectoryEntry).
+inline constexpr std::int16_t kEntrySlotBytes = 5;
+inline constexpr std::int16_t kEntryFileBytes = 25;
 
 inline constexpr std::string_view kPartitionCapture = "PART.SEC";
 inline constexpr std::string_view kPartitionFingerprint = "PART.CHK";
@@ -44,6 +48,13 @@ inline constexpr std::string_view kShellFingerprint = "COMMAND.CHK";
 inline constexpr std::string_view kOwnFingerprint = "BAITWARD.CHK";
 inline constexpr std::string_view kHeadSlotsFile = "FILECHK1.CHK";
 inline constexpr std::string_view kTailSlotsFile = "FILECHK2.CHK";
+inline constexpr std::string_view kEntrySlotsFile = "FILECHK3.CHK";
+// Whole copies of the two programs.
+inline constexpr std::string_view kShellImage = "COMMAND.CPY";
+inline constexpr std::string_view kOwnImage = "BAITWARD.CPY";
+// Whole copies of the bait files, by entry position.
+inline constexpr std::array<std::string_view, 5> kBaitImages{
+    "FILEIMG1.CHK", "FILEIMG2.CHK", "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};
 inline constexpr std::string_view kShellName = "COMMAND.COM";
 inline constexpr std::string_view kOwnName = "BAITWARD.EXE";
 
@@ -54,6 +65,9 @@ std::string ShellPath(std::string_view name);
 // Slot entry (1 to 5) of a slot file's first 160 bytes: up to 32 bytes,
 // fewer or none when the file ends inside or before it.
 std::string_view Slot(std::string_view slotFile, int entry);
+
+// Entry slot of an entry file's first 25 bytes, as Slot does for the others.
+std::string_view EntrySlot(std::string_view entryFile, int entry);
 
 // The first and last 32 bytes of a file's image (the whole image when shorter).
 std::string_view HeadImage(std::string_view image);

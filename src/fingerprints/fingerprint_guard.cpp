@@ -28,13 +28,28 @@ struct GuardedFile {
   std::string_view selector;
 };
 
+constexpr std::string_view kShellMessage = "Making Image Of COMMAND.COM";
+constexpr std::string_view kOwnMessage = "Making Image Of BAITWARD.EXE";
+constexpr std::string_view kBaitImageMessage = "Making Image Of The BAIT Files";
+
 // The files tested after the boot-sector walk, in the order they are tested.
-constexpr std::array<GuardedFile, 5> kOtherFiles{{
+// The whole images come last, each rebuilt alone, so that a PC fingerprinted
+// before they existed gains them without its older fingerprints being taken
+// afresh from what may since have changed.
+constexpr std::array<GuardedFile, 13> kOtherFiles{{
     {kHeadSlotsFile, kAllMessage, "ALL"},
     {kTailSlotsFile, kAllMessage, "ALL"},
     {kPartitionFingerprint, "Making Image Of The PARTITION Table", "PT"},
-    {kShellFingerprint, "Making Image Of COMMAND.COM", "CO"},
-    {kOwnFingerprint, "Making Image Of BAITWARD.EXE", "CH"},
+    {kShellFingerprint, kShellMessage, "CO"},
+    {kOwnFingerprint, kOwnMessage, "CH"},
+    {kShellImage, kShellMessage, "CI"},
+    {kOwnImage, kOwnMessage, "OI"},
+    {kEntrySlotsFile, kBaitImageMessage, "BI"},
+    {kBaitImages[0], kBaitImageMessage, "BI"},
+    {kBaitImages[1], kBaitImageMessage, "BI"},
+    {kBaitImages[2], kBaitImageMessage, "BI"},
+    {kBaitImages[3], kBaitImageMessage, "BI"},
+    {kBaitImages[4], kBaitImageMessage, "BI"},
 }};
 
 constexpr std::array<console::ScreenLine, 6> kWarningLines{{

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/error_report.h"
+#include "host/file_handles.h"
 #include "host/path_names.h"
 
 namespace host {
@@ -15,6 +16,8 @@ using platform::Handle;
 constexpr std::size_t kScriptBufferSize = 512;
 constexpr std::uint16_t kLargestRequest = 0xFFFF;
 
+}  // namespace
+
 void CheckPath(platform::Services& pc, std::string_view path, Wildcards wildcards) {
   const std::string_view message = PathMessage(pc, path, wildcards);
   if (!message.empty()) {
@@ -22,8 +25,6 @@ void CheckPath(platform::Services& pc, std::string_view path, Wildcards wildcard
   }
 }
 
-// The message is taken before the close, which would replace DOS's
-// extended error.
 [[noreturn]] void FailClosing(platform::Services& pc, Handle handle, DosError error) {
   const std::string_view message = MessageForDosError(pc, error);
   static_cast<void>(pc.Close(handle));  // the report is the first failure's, not the close's
@@ -42,8 +43,6 @@ void CloseOrFail(platform::Services& pc, Handle handle) {
   }
 }
 
-// Opens an existing file, or creates a missing one empty first, so that a
-// missing name reads as the empty image and stays behind as an empty file.
 Handle OpenCreatingMissing(platform::Services& pc, std::string_view path, platform::Access access) {
   CheckPath(pc, path, Wildcards::kRefused);
   DosResult<Handle> opened = pc.Open(path, access);
@@ -60,6 +59,8 @@ Handle OpenCreatingMissing(platform::Services& pc, std::string_view path, platfo
   }
   return opened.value;
 }
+
+namespace {
 
 // One read request of count bytes at the file position; fewer is no error.
 std::string ReadFront(platform::Services& pc, Handle handle, std::int16_t count) {

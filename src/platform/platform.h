@@ -72,6 +72,8 @@ inline constexpr std::uint8_t kAttributeArchive = 0x20;
 struct FoundFile {
   std::string name;  // as DOS shows it, without the directory
   std::uint8_t attributes = 0;
+  std::uint16_t time = 0;  // DOS packed: hours, minutes, seconds / 2
+  std::uint16_t date = 0;  // DOS packed: years since 1980, month, day
   std::uint32_t size = 0;
 };
 
@@ -115,6 +117,14 @@ class Services {
   virtual DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) = 0;
   // Moves the file position (AH=42h); returns the new position from the start.
   virtual DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) = 0;
+  // Whether two open files hold the same bytes from start to end, their
+  // positions left as they were; none when this host leaves that to Read
+  // (DOS does). A host whose files are large offers it to compare them fast.
+  virtual std::optional<bool> SameContents(Handle first, Handle second) {
+    static_cast<void>(first);
+    static_cast<void>(second);
+    return std::nullopt;
+  }
   // Closes a handle (AH=3Eh).
   [[nodiscard]] virtual DosError Close(Handle handle) = 0;
   // Deletes one file (AH=41h).

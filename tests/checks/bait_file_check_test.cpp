@@ -18,12 +18,17 @@ namespace {
 // Entry 3 is exactly one slot long, entry 5 shorter than a slot.
 constexpr std::array<int, 5> kSizes = {100, 200, 32, 150, 20};
 
+// The modification time every bait has when its entry is recorded, and gets
+// back after a change of its bytes, so that a row's change is the one it
+// names: 5 March 2024 14:27:38 UTC.
+constexpr std::int64_t kRecorded = 1709648858;
+
 std::string Bait(int entry, const std::array<int, 5>& sizes = kSizes) {
   return Pattern(static_cast<std::size_t>(sizes[static_cast<std::size_t>(entry - 1)]), entry);
 }
 
-// Five bait files BAIT1.COM .. BAIT5.COM, their slots and their sizes in the
-// settings, all agreeing.
+// Five bait files BAIT1.COM .. BAIT5.COM, their slots, whole images,
+// directory entries and their sizes in the settings, all agreeing.
 void PrepareBait(const CheckPc& pc, const std::array<int, 5>& sizes = kSizes) {
   std::string heads;
   std::string tails;
@@ -37,6 +42,10 @@ void PrepareBait(const CheckPc& pc, const std::array<int, 5>& sizes = kSizes) {
   }
   pc.WriteHome("FILECHK1.CHK", heads);
   pc.WriteHome("FILECHK2.CHK", tails);
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    pc.SetHomeTime(bait.name, kRecorded);
+  }
+  pc.RecordBaitImages();
 }
 
 std::string OkLine(std::string_view name) {
@@ -79,8 +88,15 @@ TEST(CheckBaitFiles, WithNothingChangedShowsFiveOkLinesAndTheAllClearBox) {
 enum class Alteration {
   kFirstByte,
   kLastByte,
-  kMiddleByte,    // keeps length, head and tail: not seen
+  kMiddleByte,    // keeps length, head and tail: seen in the whole image
   kInsertMiddle,  // length only
+  kDateOnly,      // the bytes kept, the modification time moved by a day
+  kTimeOnly,      // moved by two seconds, the least a directory entry shows
+  kReadOnly,      // the attributes alone
+  kImageMiddleByte,
+  kImageTruncated,
+  kImageMissing,
+  kEntryMissing,
   kSettingsSize,
   kRemoved,
   kGrownBy65536,  // reads as its old front through a 16-bit length
@@ -130,11 +146,40 @@ TEST_P(BaitAlteration, IsReportedOnItsRowWhenHeadTailOrLengthDiffer) {
     case Alteration::kGrownTo40000:
       bait += Pattern(40000 - bait.size(), 77);
       break;
+    default:
+      break;
   }
-  if (c.alteration == Alteration::kRemoved) {
-    pc.RemoveHome(entry.name);
-  } else {
-    pc.WriteHome(entry.name, bait);
+  const std::string image = "FILEIMG" + std::to_string(c.entry) + ".CHK";
+  switch (c.alteration) {
+    case Alteration::kRemoved:
+      pc.RemoveHome(entry.name);
+      break;
+    case Alteration::kDateOnly:
+    case Alteration::kTimeOnly:
+      pc.SetHomeTime(entry.name, kRecorded + (c.alteration == Alteration::kDateOnly ? 86400 : 2));
+      break;
+    case Alteration::kReadOnly:
+      pc.MakeHomeFileReadOnly(entry.name);
+      break;
+    case Alteration::kImageMiddleByte: {
+      std::string stored = pc.ReadHome(image);
+      stored[stored.size() / 2] ^= 1;
+      pc.WriteHome(image, stored);
+      break;
+    }
+    case Alteration::kImageTruncated:
+      pc.WriteHome(image, pc.ReadHome(image).substr(0, bait.size() - 1));
+      break;
+    case Alteration::kImageMissing:
+      pc.RemoveHome(image);
+      break;
+    case Alteration::kEntryMissing:
+      pc.WriteHome("FILECHK3.CHK", pc.ReadHome("FILECHK3.CHK").substr(0, 5 * (c.entry - 1)));
+      break;
+    default:
+      pc.WriteHome(entry.name, bait);
+      pc.SetHomeTime(entry.name, kRecorded);
+      break;
   }
 
   const int status = c.reported ? 5 : 0;
@@ -152,6 +197,10 @@ TEST_P(BaitAlteration, IsReportedOnItsRowWhenHeadTailOrLengthDiffer) {
     EXPECT_TRUE(pc.HomeHas(entry.name));
     EXPECT_EQ(pc.ReadHome(entry.name), "");
   }
+  if (c.alteration == Alteration::kImageMissing) {
+    EXPECT_TRUE(pc.HomeHas(image));
+    EXPECT_EQ(pc.ReadHome(image), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                     AlterationCase{"LastByte", 2, Alteration::kLastByte, true},
                     AlterationCase{"LastByteOfAOneSlotFile", 3, Alteration::kLastByte, true},
                     AlterationCase{"ByteOfAShortFile", 5, Alteration::kMiddleByte, true},
-                    AlterationCase{"MiddleByteUnseen", 4, Alteration::kMiddleByte, false},
+                    AlterationCase{"MiddleByte", 4, Alteration::kMiddleByte, true},
+                    AlterationCase{"DateOnly", 1, Alteration::kDateOnly, true},
+                    AlterationCase{"TwoSecondsLater", 3, Alteration::kTimeOnly, true},
+                    AlterationCase{"AttributesOnly", 2, Alteration::kReadOnly, true},
+                    AlterationCase{"StoredImageChanged", 4, Alteration::kImageMiddleByte, true},
+                    AlterationCase{"StoredImageTruncated", 1, Alteration::kImageTruncated, true},
+                    AlterationCase{"StoredImageMissing", 5, Alteration::kImageMissing, true},
+                    AlterationCase{"StoredEntryMissing", 5, Alteration::kEntryMissing, true},
                     AlterationCase{"LengthAlone", 4, Alteration::kInsertMiddle, true},
                     AlterationCase{"SettingsSizeWrong", 2, Alteration::kSettingsSize, true},
                     AlterationCase{"Removed", 5, Alteration::kRemoved, true},
@@ -189,11 +245,13 @@ TEST(CheckBaitFiles, ComparesAllFiveBeforeTheAlertAndRingsForEachChange) {
   EXPECT_EQ(end.screen.Text(12, 14, 52), "! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !");
 }
 
-TEST(CheckBaitFiles, UsesOnlyTheFirst160BytesOfTheSlotFiles) {
+TEST(CheckBaitFiles, IgnoresBytesAfterTheSlotsOfTheSlotAndEntryFiles) {
   CheckPc pc;
   PrepareBait(pc, {100, 200, 32, 150, 64});
   ASSERT_EQ(pc.ReadHome("FILECHK1.CHK").size(), 160u);
   pc.WriteHome("FILECHK1.CHK", pc.ReadHome("FILECHK1.CHK") + "anything after the slots");
+  ASSERT_EQ(pc.ReadHome("FILECHK3.CHK").size(), 25u);
+  pc.WriteHome("FILECHK3.CHK", pc.ReadHome("FILECHK3.CHK") + "and after the entries");
 
   checks::CheckBaitFiles(pc.pc(), "AFTER");
 
@@ -270,6 +328,38 @@ TEST(CheckBaitFiles, ANameMakingALineOf79CharactersEndsWithIllegalFunctionCall) 
           << end.standardOutput;
       EXPECT_EQ(end.screen.RowText(5), Placed(1, ""));
     }
+  }
+}
+
+// A bait larger than one block of the whole-image comparison, 16,384 bytes,
+// with one byte changed that neither its head nor its tail holds.
+TEST(CheckBaitFiles, ComparesAWholeBaitAcrossItsBlocks) {
+  struct Case {
+    const char* name;
+    int changedByte;  // -1: none
+  };
+  constexpr Case kCases[] = {{"Unchanged", -1},
+                             {"MiddleOfTheFirstBlock", 9000},
+                             {"LastOfTheFirstBlock", 16383},
+                             {"FirstOfTheSecondBlock", 16384},
+                             {"InTheShortLastBlock", 19000}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckPc pc;
+    PrepareBait(pc, {100, 20000, 32, 150, 20});
+    if (c.changedByte >= 0) {
+      std::string bait = pc.ReadHome("BAIT2.COM");
+      bait[static_cast<std::size_t>(c.changedByte)] ^= 0x40;
+      pc.WriteHome("BAIT2.COM", bait);
+      pc.SetHomeTime("BAIT2.COM", kRecorded);
+    }
+    const int status = c.changedByte >= 0 ? 5 : 0;
+
+    const EndOfRun end = RunToEnd(pc, status, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+    ASSERT_EQ(end.status, status);
+    EXPECT_EQ(end.screen.RowText(6),
+              Centred(status == 5 ? ErrorLine("BAIT2.COM") : OkLine("BAIT2.COM")));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/settings_file.h"
+
 namespace checks_test {
 namespace {
 
@@ -60,6 +62,16 @@ CheckPc::CheckPc(std::string_view startDir) {
         << screen.Bytes() << services.StandardOutput();
     std::ofstream(root + "/end-of-run.bin", std::ios::binary | std::ios::trunc) << out.str();
   };
+}
+
+void CheckPc::RecordBaitImages() const {
+  std::string entries;
+  for (std::size_t entry = 0; entry < host::settings.bait.size(); ++entry) {
+    const std::string& name = host::settings.bait[entry].name;
+    WriteHome("FILEIMG" + std::to_string(entry + 1) + ".CHK", ReadHome(name));
+    entries += HomeEntry(name);
+  }
+  WriteHome("FILECHK3.CHK", entries);
 }
 
 void CheckPc::LeaveEarlierScreen() {

@@ -58,6 +58,11 @@ class CheckPc : public testsupport::GuardPc {
 
   CheckServices& pc() { return *pc_; }
 
+  // Writes the whole image (FILEIMG1.CHK to FILEIMG5.CHK) and the directory
+  // entry (FILECHK3.CHK) of each bait file named in the settings, as they
+  // stand now.
+  void RecordBaitImages() const;
+
   // Leaves a line on row 20, as the screen before a check would; a check
   // that clears the screen first leaves row 20 blank.
   void LeaveEarlierScreen();

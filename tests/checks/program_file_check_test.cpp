@@ -25,13 +25,18 @@ constexpr Line kShellError{25, "! ERROR COMMAND.COM CHANGED !"};
 constexpr Line kOwnOk{23, "BAITWARD.EXE                 OK \xFB"};
 constexpr Line kOwnError{25, "! ERROR BAITWARD.EXE CHANGED !"};
 
+constexpr int kWhole = -2;
+
 // One program file: its length (-1: not there), its fingerprint's length
-// (-1: not there; the fingerprint is the file's first bytes) and the byte of
-// the live file changed after the fingerprint was taken (-1: none).
+// (-1: not there; the fingerprint is the file's first bytes), the byte of
+// the live file changed after the fingerprints were taken (-1: none), and
+// its whole image's length (kWhole: the file as it was; -1: not there; one
+// longer than the file ends in a byte more).
 struct Program {
   int length;
   int fingerprint;
   int changedByte;
+  int image = kWhole;
 };
 
 // A row names what differs from a PC whose two programs are unchanged.
@@ -49,13 +54,20 @@ std::ostream& operator<<(std::ostream& out, const ProgramCase& c) {
   return out << c.name;
 }
 
-void Place(const CheckPc& pc, std::string_view livePath, std::string_view fingerprintName,
+void Place(const CheckPc& pc, std::string_view livePath, const std::string& fingerprintName,
            const Program& program, int seed) {
-  std::string live =
-      Pattern(static_cast<std::size_t>(std::max(program.length, program.fingerprint)), seed);
+  std::string live = Pattern(
+      static_cast<std::size_t>(std::max({program.length, program.fingerprint, program.image})),
+      seed);
   if (program.fingerprint >= 0) {
     pc.WriteHome(fingerprintName, live.substr(0, static_cast<std::size_t>(program.fingerprint)));
   }
+  const std::string imageName = fingerprintName.substr(0, fingerprintName.find('.')) + ".CPY";
+  if (program.image != -1) {
+    const int length = program.image == kWhole ? std::max(program.length, 0) : program.image;
+    pc.WriteHome(imageName, live.substr(0, static_cast<std::size_t>(length)));
+  }
+  live.resize(static_cast<std::size_t>(std::max(program.length, 0)));
   if (program.length < 0) {
     return;
   }
@@ -67,7 +79,7 @@ void Place(const CheckPc& pc, std::string_view livePath, std::string_view finger
 
 class ProgramFiles : public testing::TestWithParam<ProgramCase> {};
 
-TEST_P(ProgramFiles, CompareTheFirst128BytesOfBothFilesBeforeTheAlert) {
+TEST_P(ProgramFiles, CompareTheHeadsAndTheWholeFilesOfBothBeforeTheAlert) {
   const ProgramCase& c = GetParam();
   CheckPc pc;
   Place(pc, "C/DOS/COMMAND.COM", "COMMAND.CHK", c.shell, 1);
@@ -94,6 +106,10 @@ TEST_P(ProgramFiles, CompareTheFirst128BytesOfBothFilesBeforeTheAlert) {
     EXPECT_EQ(pc.ReadHome("COMMAND.CHK"), "");
     EXPECT_TRUE(pc.HomeHas("COMMAND.CHK"));
   }
+  if (c.shell.image == -1) {
+    EXPECT_EQ(pc.ReadHome("COMMAND.CPY"), "");
+    EXPECT_TRUE(pc.HomeHas("COMMAND.CPY"));
+  }
   if (c.own.length < 0) {
     EXPECT_TRUE(pc.HomeHas("BAITWARD.EXE"));
     EXPECT_EQ(pc.ReadHome("BAITWARD.EXE"), "");
@@ -115,7 +131,56 @@ constexpr ProgramCase kPrograms[] = {
      .shellLine = kShellError,
      .ownLine = kOwnError,
      .bells = 3},
-    {.name = "ChangeAfterTheHead", .shell = {3000, 128, 128}, .own = {5000, 128, 4000}},
+    {.name = "ShellChangedAfterTheHead",
+     .shell = {3000, 128, 128},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "OwnChangedAfterTheHead",
+     .own = {5000, 128, 4000},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    // Blocks of 16,384 bytes: a change on either side of a boundary, in a
+    // short last block and in the very last byte.
+    {.name = "SeveralBlocksUnchanged",
+     .shell = {3 * 16384 + 100, 128, -1},
+     .own = {32768, 128, -1}},
+    {.name = "LastByteOfTheFirstBlock",
+     .shell = {40000, 128, 16383},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "FirstByteOfTheSecondBlock",
+     .own = {40000, 128, 16384},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    {.name = "InTheShortLastBlock",
+     .shell = {3 * 16384 + 100, 128, 3 * 16384 + 50},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "LastByteOfSeveralBlocks",
+     .own = {3 * 16384 + 100, 128, 3 * 16384 + 99},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    {.name = "ImageTruncated",
+     .shell = {3000, 128, -1, 2999},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
+    {.name = "ImageAByteLonger",
+     .own = {32768, 128, -1, 32769},
+     .status = 2,
+     .ownLine = kOwnError,
+     .bells = 2},
+    {.name = "ShellImageMissing",
+     .shell = {3000, 128, -1, -1},
+     .status = 1,
+     .shellLine = kShellError,
+     .bells = 2},
     {.name = "ShortFilesComparedWhole", .shell = {100, 100, -1}, .own = {1, 1, -1}},
     {.name = "ShortFileChanged",
      .shell = {100, 100, 99},
@@ -165,9 +230,11 @@ TEST(CheckProgramFiles, ReadsTheShellFromShellDirOnADriveRoot) {
   const std::string shell = Pattern(500, 3);
   pc.folder().WriteHostFile("C/COMMAND.COM", shell);
   pc.WriteHome("COMMAND.CHK", shell.substr(0, 128));
+  pc.WriteHome("COMMAND.CPY", shell);
   const std::string own = Pattern(500, 4);
   pc.WriteHome("BAITWARD.EXE", own);
   pc.WriteHome("BAITWARD.CHK", own.substr(0, 128));
+  pc.WriteHome("BAITWARD.CPY", own);
 
   checks::CheckProgramFiles(pc.pc());
 
@@ -180,7 +247,8 @@ TEST(CheckProgramFiles, ReadsUnderShellDirAndHomeDirNotByBareName) {
   CheckPc pc("C:\\START");
   Place(pc, "C/DOS/COMMAND.COM", "COMMAND.CHK", {300, 128, -1}, 1);
   Place(pc, "C/GUARD/BAITWARD.EXE", "BAITWARD.CHK", {300, 128, -1}, 2);
-  for (std::string_view decoy : {"COMMAND.COM", "COMMAND.CHK", "BAITWARD.EXE", "BAITWARD.CHK"}) {
+  for (std::string_view decoy : {"COMMAND.COM", "COMMAND.CHK", "COMMAND.CPY", "BAITWARD.EXE",
+                                 "BAITWARD.CHK", "BAITWARD.CPY"}) {
     pc.folder().WriteHostFile("C/START/" + std::string(decoy), std::string(decoy));
   }
 

@@ -7,6 +7,8 @@ from __future__ import annotations
 
 import concurrent.futures
 import dataclasses
+import os
+import re
 import struct
 import tempfile
 import unittest
@@ -71,10 +73,48 @@ def grow_bait_past_64_kb(image: DiskImage) -> None:
 def bait_that_cannot_start(image: DiskImage) -> None:
     """Bait 4 under a name that is no program's, BAIT4.DAT, with its bytes:
     the bait check passes it, and the command processor cannot start it."""
-    image.write_file(f'{HOME}\\BAIT4.DAT', image.read_file(f'{HOME}\\BAIT4.COM'))
-    image.delete_file(f'{HOME}\\BAIT4.COM')
+    # Renamed in place: the directory entry keeps the date and time recorded.
+    image._mtools('mren', image._name(f'{HOME}\\BAIT4.COM'), 'BAIT4.DAT')
     text = image.read_file(f'{HOME}\\FILELIST.INI')
     image.write_file(f'{HOME}\\FILELIST.INI', text.replace(b'BAIT4.COM', b'BAIT4.DAT'))
+
+
+def change_in_place(path: str, offset: int) -> Callable[[DiskImage], None]:
+    """Flips a byte of a file in its cluster on the disk, as a write of the
+    sector would: its directory entry, date and time, stays as it was."""
+    def change(image: DiskImage) -> None:
+        boot = image.boot_sector()
+        sector_bytes, per_cluster, reserved = struct.unpack_from('<HBH', boot, 11)
+        fats, root_entries = struct.unpack_from('<BH', boot, 16)
+        per_fat = struct.unpack_from('<H', boot, 22)[0]
+        listing = image._mtools('mshowfat', image._name(path)).stdout.decode()
+        first_cluster = int(re.search(r'<(\d+)', listing).group(1))
+        data = image.start + reserved + fats * per_fat + root_entries * 32 // sector_bytes
+        cluster_bytes = per_cluster * sector_bytes
+        assert offset < cluster_bytes, 'the byte lies in the first cluster'
+        sector = data + (first_cluster - 2) * per_cluster + offset // sector_bytes
+        change_byte(image, sector, offset % sector_bytes)
+    return change
+
+
+def redate(path: str) -> Callable[[DiskImage], None]:
+    """The same bytes written anew, dated 1 January 2001 12:00."""
+    def change(image: DiskImage) -> None:
+        data = image.read_file(path)
+        with tempfile.NamedTemporaryFile() as source:
+            source.write(data)
+            source.flush()
+            stamp = 978350400  # mtools dates it in the local time of this machine
+            os.utime(source.name, (stamp, stamp))
+            image._mtools('mcopy', '-o', '-m', source.name, image._name(path))
+    return change
+
+
+def grow_own_executable(image: DiskImage) -> None:
+    """A byte after BAITWARD.EXE's load module, which DOS does not load: it
+    still runs as it did."""
+    path = f'{HOME}\\BAITWARD.EXE'
+    image.write_file(path, image.read_file(path) + b'\x90')
 
 
 def install_tool(program: str) -> Callable[[DiskImage], None]:
@@ -152,6 +192,32 @@ SCENARIOS = (
               (7, '! ERROR BAIT3.COM CHANGED !', WHITE_ON_BLACK),
               (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
              change=change_file(f'{HOME}\\BAIT3.COM', -1)),
+    # Changes past the heads, where only the whole images show them.
+    Scenario('command_processor_changed_after_its_head', 1,
+             ((5, '! ERROR COMMAND.COM CHANGED !', WHITE_ON_BLACK),
+              (6, f'BAITWARD.EXE                 OK {CHECK}', WHITE_ON_BLACK),
+              (12, '! WARNING COMMAND.COM HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=change_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM', 150)),
+    Scenario('own_executable_grown', 2,
+             ((5, f'COMMAND.COM                 OK {CHECK}', WHITE_ON_BLACK),
+              (6, '! ERROR BAITWARD.EXE CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING BaitWard.EXE HAS BEEN CHANGED !', WHITE_ON_RED)),
+             change=grow_own_executable),
+    Scenario('bait_middle_changed_in_place', 5,
+             ((2, 'BEFORE EXPOSURE', 0x1F),
+              (6, '! ERROR BAIT2.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=change_in_place(f'{HOME}\\BAIT2.COM', 40)),
+    Scenario('bait_redated', 5,
+             ((2, 'BEFORE EXPOSURE', 0x1F),
+              (8, '! ERROR BAIT4.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=redate(f'{HOME}\\BAIT4.COM')),
+    Scenario('bait_hidden', 5,
+             ((2, 'BEFORE EXPOSURE', 0x1F),
+              (9, '! ERROR BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+             change=lambda image: image.set_hidden(f'{HOME}\\BAIT5.COM')),
     # The label AFTER EXPOSURE on the last screen means the check before the
     # exposure came through all clear: only then does the run go on.
     Scenario('resident_infector', 5,
@@ -339,7 +405,15 @@ class GuardOnDosboxTest(unittest.TestCase):
                     'BAITWARD.CHK': image.read_file(f'{HOME}\\BAITWARD.EXE')[:128],
                     'FILECHK1.CHK': b''.join(bait[:32] for bait in baits),
                     'FILECHK2.CHK': b''.join(bait[-32:] for bait in baits),
+                    'COMMAND.CPY': image.read_file(f'{guard_disk.SHELL_DIR}\\COMMAND.COM'),
+                    'BAITWARD.CPY': image.read_file(f'{HOME}\\BAITWARD.EXE'),
                 }
+                for entry, bait in enumerate(baits, start=1):
+                    expected[f'FILEIMG{entry}.CHK'] = bait
+                # Five entries: the archive bit, then a time and a date.
+                entries = image.read_file(f'{HOME}\\FILECHK3.CHK')
+                self.assertEqual(len(entries), 25)
+                self.assertEqual(entries[0::5], b'\x20' * 5)
                 for file, data in expected.items():
                     self.assertEqual(image.read_file(f'{HOME}\\{file}'), data, file)
                 # No capture or debugger script outlives the run.

@@ -261,13 +261,16 @@ DETECTIONS = (
     Detection('overwrite_head', 'OVERHEAD.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the first 32 bytes change, though the size does not'),
         baits_changed(head_overwritten)),
-    Detection('middle', 'MIDDLE.COM', missed(
-        'only the first and last 32 bytes and the size are compared, and all three are kept'),
+    Detection('middle', 'MIDDLE.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'each bait file is compared whole with its stored copy'),
         baits_changed(middle_changed)),
     # DOSBox 0.74 answers AX=5701h and keeps the old date: there the row
-    # shows the bytes kept, FreeDOS shows the new date too.
+    # shows the bytes kept and nothing to catch, FreeDOS shows the new date.
     Detection('date_and_time', 'REDATE.COM', missed(
-        'the checker compares bytes and sizes, never a file\'s date and time'), redated),
+        'DOSBox answers the date change (AX=5701h) but keeps the old date: nothing changed'),
+        redated, freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'each bait\'s date, time and attributes are compared with those '
+            'recorded')),
     # Stealth.
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),

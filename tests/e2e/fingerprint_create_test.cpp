@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <iostream>
+#include <vector>
 
 #include "demo_pc.h"
 
@@ -30,6 +32,36 @@ std::string Hexdump(const std::string& bytes) {
 #define EXPECT_BYTES(actual, expected) \
   EXPECT_TRUE((actual) == (expected))  \
       << #actual << ": " << Hexdump(actual) << "\nexpected: " << Hexdump(expected)
+
+// The directory entry of a file as the fingerprints keep it: the archive
+// bit (and read-only when its owner cannot write it), then the time and the
+// date of its modification in UTC, as DOS packs them, low byte first.
+std::string EntryOf(const DemoPc& pc, const std::string& relative) {
+  struct stat status {};
+  if (::stat(pc.HostPath(relative).c_str(), &status) != 0) {
+    return {};
+  }
+  struct tm parts {};
+  ::gmtime_r(&status.st_mtime, &parts);
+  const unsigned date = ((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday;
+  const unsigned time = (parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2);
+  return {static_cast<char>((status.st_mode & S_IWUSR) != 0 ? 0x20 : 0x21),
+          static_cast<char>(time & 0xFF), static_cast<char>(time >> 8),
+          static_cast<char>(date & 0xFF), static_cast<char>(date >> 8)};
+}
+
+// The programs and the baits copied whole, and the baits' entries.
+void ExpectWholeImages(const DemoPc& pc) {
+  EXPECT_BYTES(pc.Read("C/GUARD/COMMAND.CPY"), pc.Read("C/DOS/COMMAND.COM"));
+  EXPECT_BYTES(pc.Read("C/GUARD/BAITWARD.CPY"), pc.Read("C/GUARD/BAITWARD.EXE"));
+  std::string entries;
+  for (int entry = 1; entry <= 5; ++entry) {
+    const std::string bait = std::string("C/GUARD/") + kBaits[entry - 1];
+    EXPECT_BYTES(pc.Read("C/GUARD/FILEIMG" + std::to_string(entry) + ".CHK"), pc.Read(bait));
+    entries += EntryOf(pc, bait);
+  }
+  EXPECT_BYTES(pc.Read("C/GUARD/FILECHK3.CHK"), entries);
+}
 
 // Every fingerprint file of C:, the partition table and the programs holds
 // the bytes of what it stands for.
@@ -57,6 +89,7 @@ void ExpectFingerprints(const DemoPc& pc) {
   EXPECT_BYTES(pc.Read("C/GUARD/FILECHK1.CHK"), heads);
   EXPECT_BYTES(pc.Read("C/GUARD/FILECHK2.CHK"), tails);
   EXPECT_FALSE(pc.Exists("C/GUARD/GETBOOT.SCR"));
+  ExpectWholeImages(pc);
 }
 
 TEST(Create, WritesEveryFingerprintAndShowsTheBlueBox) {
@@ -173,6 +206,55 @@ TEST(FirstRun, WarnsTwiceForTopDriveFourAndRebuildsEverything) {
   ExpectBanner(result.screen, "AFTER EXPOSURE");
   ExpectCentred(result.screen, 12, "ALL APPEARS TO BE OK \xFB", Attribute(15, 2));
   EXPECT_EQ(result.screen.Cursor(), (ScreenPosition{14, 1}));
+}
+
+// A PC fingerprinted before the whole images existed: the guard warns for
+// each missing piece in turn and makes it from what is there now, while the
+// heads, slots and sectors recorded then stay as they were to be compared.
+TEST(EarlierFingerprints, GainTheWholeImagesAfterAWarningForEach) {
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  const TerminalResult created = pc.Create();
+  ASSERT_EQ(created.exitStatus, 0) << created.Describe();
+  const char* kEarlier[] = {"CBOOT.CHK",    "PART.CHK",     "COMMAND.CHK",
+                            "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"};
+  std::vector<struct stat> recorded;
+  for (const char* name : kEarlier) {
+    struct stat status {};
+    ASSERT_EQ(::stat(pc.HostPath(std::string("C/GUARD/") + name).c_str(), &status), 0) << name;
+    recorded.push_back(status);
+  }
+  for (const char* image : {"COMMAND.CPY", "BAITWARD.CPY", "FILECHK3.CHK", "FILEIMG1.CHK",
+                            "FILEIMG2.CHK", "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"}) {
+    pc.Remove(std::string("C/GUARD/") + image);
+  }
+
+  TerminalRun run = pc.Checker();
+  const std::string prompt = "Press ANY key to rebuild the Fingerprint files";
+  run.keys = {{prompt, 0, " ", 0}, {"Making Image Of COMMAND.COM", 0, "", 0},
+              {prompt, 0, " ", 0}, {"Making Image Of BAITWARD.EXE", 0, "", 0},
+              {prompt, 0, " ", 0}, {"Making Image Of The BAIT Files", 0, " ", 100}};
+  const TerminalResult result = RunInTerminal(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.Describe();
+  SCOPED_TRACE(result.Describe());
+  ASSERT_EQ(result.stepScreens.size(), 6u);
+  for (std::size_t warning = 0; warning < 3; ++warning) {
+    ExpectMissingWarning(result.stepScreens[2 * warning]);
+  }
+  ExpectRebuildMessage(result.stepScreens[1], "Making Image Of COMMAND.COM");
+  ExpectRebuildMessage(result.stepScreens[3], "Making Image Of BAITWARD.EXE");
+  ExpectRebuildMessage(result.stepScreens[5], "Making Image Of The BAIT Files");
+  EXPECT_EQ(result.bells, 9);
+
+  ExpectWholeImages(pc);
+  for (std::size_t file = 0; file < recorded.size(); ++file) {
+    struct stat status {};
+    ASSERT_EQ(::stat(pc.HostPath(std::string("C/GUARD/") + kEarlier[file]).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, recorded[file].st_mtim.tv_sec) << kEarlier[file];
+    EXPECT_EQ(status.st_mtim.tv_nsec, recorded[file].st_mtim.tv_nsec) << kEarlier[file];
+  }
+  ExpectBanner(result.screen, "AFTER EXPOSURE");
+  ExpectCentred(result.screen, 12, "ALL APPEARS TO BE OK \xFB", Attribute(15, 2));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Whole runs on a demo PC fingerprinted with "/CREATE" and then altered: each
 // case checks the exit status, the alert and the result lines.
 
+#include <elf.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <vector>
 
 #include "demo_pc.h"
@@ -99,6 +103,78 @@ void ChangeCommandCom(const DemoPc& pc) {
 }
 void ChangeBaitward(const DemoPc& pc) {
   pc.FlipByte("C/GUARD/BAITWARD.EXE", 10);
+}
+
+// The file offset of a function's middle byte in an ELF program, by its
+// symbol; 0 when the program has no such symbol.
+std::size_t MiddleOfFunction(const std::string& program, std::string_view symbol) {
+  if (program.size() < sizeof(Elf64_Ehdr)) {
+    return 0;
+  }
+  Elf64_Ehdr header;
+  std::memcpy(&header, program.data(), sizeof header);
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  if (header.e_shoff + sections.size() * sizeof(Elf64_Shdr) > program.size()) {
+    return 0;
+  }
+  std::memcpy(sections.data(), program.data() + header.e_shoff,
+              sections.size() * sizeof(Elf64_Shdr));
+  for (const Elf64_Shdr& table : sections) {
+    if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size()) {
+      continue;
+    }
+    const Elf64_Shdr& names = sections[table.sh_link];
+    for (std::size_t at = table.sh_offset;
+         at + sizeof(Elf64_Sym) <= table.sh_offset + table.sh_size; at += sizeof(Elf64_Sym)) {
+      Elf64_Sym entry;
+      std::memcpy(&entry, program.data() + at, sizeof entry);
+      if (entry.st_shndx == SHN_UNDEF || entry.st_shndx >= sections.size() ||
+          program.compare(names.sh_offset + entry.st_name, symbol.size() + 1,
+                          std::string(symbol).c_str(), symbol.size() + 1) != 0) {
+        continue;
+      }
+      const Elf64_Shdr& code = sections[entry.st_shndx];
+      return code.sh_offset + (entry.st_value - code.sh_addr) + entry.st_size / 2;
+    }
+  }
+  return 0;
+}
+
+// One byte in the middle of the code of the help screen, which a normal run
+// never shows: the program still runs, its head as it was.
+void ChangeBaitwardCode(const DemoPc& pc) {
+  const std::size_t at = MiddleOfFunction(pc.Read("C/GUARD/BAITWARD.EXE"),
+                                          "_ZN6driver14ShowHelpScreenERN8platform8ServicesE");
+  ASSERT_GT(at, 128u);
+  pc.FlipByte("C/GUARD/BAITWARD.EXE", at);
+}
+
+// The last byte of an ELF program lies in its section headers, which
+// running it never reads.
+void ChangeCommandComLastByte(const DemoPc& pc) {
+  pc.FlipByte("C/DOS/COMMAND.COM", pc.Read("C/DOS/COMMAND.COM").size() - 1);
+}
+
+// Its modification time put back, so that only the bytes differ.
+void ChangeBaitMiddleByte(const DemoPc& pc) {
+  struct stat status {};
+  ASSERT_EQ(::stat(pc.HostPath("C/GUARD/BAIT2.COM").c_str(), &status), 0);
+  pc.FlipByte("C/GUARD/BAIT2.COM", static_cast<std::size_t>(status.st_size) / 2);
+  const struct timespec times[2] = {status.st_atim, status.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, pc.HostPath("C/GUARD/BAIT2.COM").c_str(), times, 0), 0);
+}
+
+// A day later, the bytes kept.
+void RedateBait(const DemoPc& pc) {
+  struct stat status {};
+  ASSERT_EQ(::stat(pc.HostPath("C/GUARD/BAIT4.COM").c_str(), &status), 0);
+  const struct timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 86400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, pc.HostPath("C/GUARD/BAIT4.COM").c_str(), times, 0), 0);
+}
+
+// Made read-only: the attributes alone change.
+void MakeBaitReadOnly(const DemoPc& pc) {
+  ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT5.COM").c_str(), 0555), 0);
 }
 
 void ChangeBaitLastByte(const DemoPc& pc) {
@@ -238,6 +314,22 @@ const std::vector<RunCase>& Cases() {
        .alert = Alert::kChange,
        .alertText = ChangeAlert("BaitWard.EXE HAS"),
        .bells = 3},
+      {.name = "BaitwardCodeChanged",
+       .alter = ChangeBaitwardCode,
+       .exitStatus = 2,
+       .banner = kProgramBanner,
+       .lines = {{5, Ok("COMMAND.COM")}, {6, Error("BAITWARD.EXE")}},
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("BaitWard.EXE HAS"),
+       .bells = 2},
+      {.name = "CommandComLastByteChanged",
+       .alter = ChangeCommandComLastByte,
+       .exitStatus = 1,
+       .banner = kProgramBanner,
+       .lines = {{5, Error("COMMAND.COM")}, {6, Ok("BAITWARD.EXE")}},
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("COMMAND.COM HAS"),
+       .bells = 2},
       // Status 1, not 0: the command processor could not be checked and
       // the bait checks never ran, which a start-up script must act on.
       {.name = "CommandComMissing",
@@ -251,6 +343,30 @@ const std::vector<RunCase>& Cases() {
        .exitStatus = 5,
        .banner = "BEFORE EXPOSURE",
        .lines = BaitLines(3),
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("1 or More BAIT FILE(s) HAVE"),
+       .bells = 2},
+      {.name = "BaitMiddleByteChanged",
+       .alter = ChangeBaitMiddleByte,
+       .exitStatus = 5,
+       .banner = "BEFORE EXPOSURE",
+       .lines = BaitLines(2),
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("1 or More BAIT FILE(s) HAVE"),
+       .bells = 2},
+      {.name = "BaitRedated",
+       .alter = RedateBait,
+       .exitStatus = 5,
+       .banner = "BEFORE EXPOSURE",
+       .lines = BaitLines(4),
+       .alert = Alert::kChange,
+       .alertText = ChangeAlert("1 or More BAIT FILE(s) HAVE"),
+       .bells = 2},
+      {.name = "BaitMadeReadOnly",
+       .alter = MakeBaitReadOnly,
+       .exitStatus = 5,
+       .banner = "BEFORE EXPOSURE",
+       .lines = BaitLines(5),
        .alert = Alert::kChange,
        .alertText = ChangeAlert("1 or More BAIT FILE(s) HAVE"),
        .bells = 2},

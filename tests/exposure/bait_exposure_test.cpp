@@ -160,8 +160,8 @@ TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   EXPECT_EQ(pc.Commands()[4], "C:\\GUARD\\\x80\xA5.COM>Nul");
 }
 
-// Five clean baits of 64 bytes and their slots, so that the check after the
-// exposure finds nothing changed.
+// Five clean baits of 64 bytes, their slots, images and entries, so that
+// the check after the exposure finds nothing changed.
 void WriteCleanBaits(CheckPc& pc) {
   std::string heads;
   std::string tails;
@@ -174,6 +174,7 @@ void WriteCleanBaits(CheckPc& pc) {
   }
   pc.WriteHome("FILECHK1.CHK", heads);
   pc.WriteHome("FILECHK2.CHK", tails);
+  pc.RecordBaitImages();
 }
 
 // A command processor whose line for each bait ends with that bait's code.

@@ -50,10 +50,21 @@ std::string CapturePc::Fresh(std::string_view fingerprint) const {
   if (fingerprint == "BAITWARD.CHK") {
     return ReadHome("BAITWARD.EXE").substr(0, 128);
   }
+  if (fingerprint == "COMMAND.CPY") {
+    return ReadShell("COMMAND.COM");
+  }
+  if (fingerprint == "BAITWARD.CPY") {
+    return ReadHome("BAITWARD.EXE");
+  }
+  if (fingerprint.starts_with("FILEIMG")) {
+    return ReadHome(kBaitNames[static_cast<std::size_t>(fingerprint[7] - '1')]);
+  }
   std::string slots;
   for (std::string_view bait : kBaitNames) {
     const std::string file = ReadHome(bait);
-    if (fingerprint == "FILECHK1.CHK") {
+    if (fingerprint == "FILECHK3.CHK") {
+      slots += HomeEntry(bait);
+    } else if (fingerprint == "FILECHK1.CHK") {
       slots += file.substr(0, 32);
     } else {
       slots += file.substr(file.size() < 32 ? 0 : file.size() - 32);

@@ -36,9 +36,11 @@ class CapturePc : public testsupport::GuardPc {
   std::string Fresh(std::string_view fingerprint) const;
 
   // The whole fingerprint set of a PC whose topDrive is 4.
-  static constexpr std::array<std::string_view, 9> kFingerprints{
-      "FBOOT.CHK",   "EBOOT.CHK",    "DBOOT.CHK",    "CBOOT.CHK",   "PART.CHK",
-      "COMMAND.CHK", "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK"};
+  static constexpr std::array<std::string_view, 17> kFingerprints{
+      "FBOOT.CHK",    "EBOOT.CHK",    "DBOOT.CHK",    "CBOOT.CHK",    "PART.CHK",
+      "COMMAND.CHK",  "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "COMMAND.CPY",
+      "BAITWARD.CPY", "FILECHK3.CHK", "FILEIMG1.CHK", "FILEIMG2.CHK", "FILEIMG3.CHK",
+      "FILEIMG4.CHK", "FILEIMG5.CHK"};
 
   static constexpr std::array<std::string_view, 5> kBaitNames{"BAIT1.COM", "BAIT2.COM", "BAIT3.COM",
                                                               "BAIT4.COM", "BAIT5.COM"};

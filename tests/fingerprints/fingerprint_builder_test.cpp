@@ -40,8 +40,12 @@ std::ostream& operator<<(std::ostream& out, const SelectorCase& c) {
   return out << c.name;
 }
 
-const std::vector<std::string_view> kAllButDrives = {"PART.CHK", "COMMAND.CHK", "BAITWARD.CHK",
-                                                     "FILECHK1.CHK", "FILECHK2.CHK"};
+const std::vector<std::string_view> kBaitImages = {"FILECHK3.CHK", "FILEIMG1.CHK", "FILEIMG2.CHK",
+                                                   "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};
+const std::vector<std::string_view> kAllButDrives = {
+    "PART.CHK",     "COMMAND.CHK",  "BAITWARD.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
+    "COMMAND.CPY",  "BAITWARD.CPY", "FILECHK3.CHK", "FILEIMG1.CHK", "FILEIMG2.CHK",
+    "FILEIMG3.CHK", "FILEIMG4.CHK", "FILEIMG5.CHK"};
 
 class BuildFingerprintsSelector : public testing::TestWithParam<SelectorCase> {};
 
@@ -175,6 +179,21 @@ const SelectorCase kSelectors[] = {
      .topDrive = 4,
      .otherFiles = {"BAITWARD.CHK"},
      .topDriveAfter = 4},
+    {.name = "CommandProcessorWhole",
+     .selector = "CI",
+     .topDrive = 4,
+     .otherFiles = {"COMMAND.CPY"},
+     .topDriveAfter = 4},
+    {.name = "OwnExecutableWhole",
+     .selector = "OI",
+     .topDrive = 4,
+     .otherFiles = {"BAITWARD.CPY"},
+     .topDriveAfter = 4},
+    {.name = "BaitFilesWhole",
+     .selector = "BI",
+     .topDrive = 4,
+     .otherFiles = kBaitImages,
+     .topDriveAfter = 4},
     {.name = "LowerCase", .selector = "bs", .topDrive = 4, .topDriveAfter = 4},
     {.name = "TrailingBlank", .selector = "ALL ", .topDrive = 4, .topDriveAfter = 4},
     {.name = "Empty", .selector = "", .topDrive = 4, .topDriveAfter = 4},
@@ -246,6 +265,86 @@ TEST(BuildFingerprints, EntriesNamingOneFileGetIdenticalSlots) {
     EXPECT_EQ(slots.substr(96, 32), slots.substr(0, 32));
     EXPECT_NE(slots.substr(96, 32), slots.substr(64, 32));
   }
+}
+
+// The whole images are made anew, unlike the heads and slots: nothing of a
+// longer earlier image stays behind to fail every later check.
+TEST(BuildFingerprints, WholeImagesReplaceLongerEarlierOnes) {
+  CapturePc home(0);
+  for (std::string_view image : {"COMMAND.CPY", "BAITWARD.CPY", "FILEIMG2.CHK"}) {
+    home.WriteHome(image, std::string(20000, 'X'));
+  }
+  auto& pc = home.Start();
+
+  BuildFingerprints(pc, "ALL");
+
+  EXPECT_EQ(home.ReadHome("COMMAND.CPY"), home.ReadShell("COMMAND.COM"));
+  EXPECT_EQ(home.ReadHome("BAITWARD.CPY"), home.ReadHome("BAITWARD.EXE"));
+  EXPECT_EQ(home.ReadHome("FILEIMG2.CHK"), home.ReadHome("BAIT2.COM"));
+}
+
+// Programs are copied a block of 16,384 bytes at a time.
+TEST(BuildFingerprints, CopiesProgramsOfSeveralBlocksWhole) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+  };
+  constexpr Case kCases[] = {{"OneByteUnderABlock", 16383},
+                             {"ExactlyTwoBlocks", 2 * 16384},
+                             {"LastBlockShort", 3 * 16384 + 100},
+                             {"Empty", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CapturePc home(0);
+    home.WriteShell("COMMAND.COM", Pattern(c.length, 61));
+    home.WriteHome("BAITWARD.EXE", Pattern(c.length + 1, 71));
+    auto& pc = home.Start();
+
+    BuildFingerprints(pc, "CI");
+    BuildFingerprints(pc, "OI");
+
+    EXPECT_EQ(home.ReadHome("COMMAND.CPY").size(), c.length);
+    EXPECT_EQ(home.ReadHome("COMMAND.CPY"), Pattern(c.length, 61));
+    EXPECT_EQ(home.ReadHome("BAITWARD.CPY"), Pattern(c.length + 1, 71));
+  }
+}
+
+// Each bait's directory entry: its attribute byte, then its time and date
+// as DOS packs them, low byte first; a read-only bait keeps that bit.
+TEST(BuildFingerprints, EntrySlotsHoldEachBaitsAttributesTimeAndDate) {
+  CapturePc home(0);
+  // 5 March 2024 14:27:38 UTC: date 44 << 9 | 3 << 5 | 5, time 14 << 11 | 27 << 5 | 19.
+  constexpr std::int64_t kMarch2024 = 1709648858;
+  for (std::string_view bait : CapturePc::kBaitNames) {
+    home.SetHomeTime(bait, kMarch2024);
+  }
+  // 1 January 1980 0:00:01 UTC, the first DOS date; the odd second is lost.
+  home.SetHomeTime("BAIT4.COM", 315532801);
+  home.MakeHomeFileReadOnly("BAIT2.COM");
+  auto& pc = home.Start();
+
+  BuildFingerprints(pc, "BI");
+
+  const std::string march = "\x20\x73\x73\x65\x58";
+  EXPECT_EQ(home.ReadHome("FILECHK3.CHK"), march + "\x21\x73\x73\x65\x58" + march +
+                                               std::string("\x20\x00\x00\x21\x00", 5) + march);
+}
+
+// A bait missing at build time is left behind empty, as the reads leave it;
+// its image is empty and its entry is that empty file's.
+TEST(BuildFingerprints, AMissingBaitGivesAnEmptyImageAndTheEntryOfTheFileLeft) {
+  CapturePc home(0);
+  home.RemoveHome("BAIT3.COM");
+  home.WriteHome("FILEIMG3.CHK", "old image");
+  auto& pc = home.Start();
+
+  BuildFingerprints(pc, "BI");
+
+  EXPECT_TRUE(home.HomeHas("BAIT3.COM"));
+  EXPECT_EQ(home.ReadHome("BAIT3.COM"), "");
+  EXPECT_TRUE(home.HomeHas("FILEIMG3.CHK"));
+  EXPECT_EQ(home.ReadHome("FILEIMG3.CHK"), "");
+  EXPECT_EQ(home.ReadHome("FILECHK3.CHK").substr(10, 5), home.HomeEntry("BAIT3.COM"));
 }
 
 }  // namespace

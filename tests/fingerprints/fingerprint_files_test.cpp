@@ -66,6 +66,29 @@ TEST(Slot, TakesItsEntrysBytesAndIgnoresAnythingAfterOffset159) {
   }
 }
 
+// Entry slot k holds the 5 bytes from offset 5 * (k - 1) of the first 25.
+TEST(EntrySlot, TakesItsEntrysBytesAndIgnoresAnythingAfterOffset24) {
+  std::string file;
+  for (int i = 0; i < 30; ++i) {
+    file += static_cast<char>(i);
+  }
+  struct Case {
+    std::size_t fileLength;
+    int entry;
+    std::size_t start;
+    std::size_t length;
+  };
+  constexpr Case kCases[] = {
+      {25, 1, 0, 5}, {25, 5, 20, 5}, {30, 5, 20, 5}, {22, 5, 20, 2},
+      {20, 5, 0, 0}, {25, 0, 0, 0},  {30, 6, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "file of " << c.fileLength << ", entry " << c.entry);
+    const std::string_view entryFile = std::string_view(file).substr(0, c.fileLength);
+    EXPECT_EQ(EntrySlot(entryFile, c.entry), std::string_view(file).substr(c.start, c.length));
+  }
+}
+
 TEST(HeadAndTailImage, AreTheFirstAndLast32BytesOrTheWholeShorterImage) {
   std::string image;
   for (int i = 0; i < 100; ++i) {

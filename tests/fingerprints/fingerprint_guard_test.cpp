@@ -25,6 +25,7 @@ constexpr std::string_view kAll = "Initialising Fingerprint Files";
 constexpr std::string_view kPartition = "Making Image Of The PARTITION Table";
 constexpr std::string_view kCommand = "Making Image Of COMMAND.COM";
 constexpr std::string_view kOwn = "Making Image Of BAITWARD.EXE";
+constexpr std::string_view kBaits = "Making Image Of The BAIT Files";
 constexpr std::string_view kStale = "stale";
 
 constexpr char kDebug = 'D';    // the debugger ran
@@ -127,8 +128,10 @@ TEST_F(ShowMissingWarningTest, WaitsAtTheKeyboardForOneKey) {
 // next warning, whose wait it ends.
 TEST_F(GuardTest, KeyPressedDuringAPauseAnswersTheNextWarning) {
   CapturePc home(0);
-  for (std::string_view present : {"FILECHK1.CHK", "FILECHK2.CHK", "BAITWARD.CHK"}) {
-    home.WriteHome(present, kStale);
+  for (std::string_view present : CapturePc::kFingerprints) {
+    if (present != "PART.CHK" && present != "COMMAND.CHK") {
+      home.WriteHome(present, kStale);
+    }
   }
   testsupport::FakeServices pc(&home.Start());
   pc.PressKey(testsupport::FakeServices::Key('a'));
@@ -163,12 +166,25 @@ std::ostream& operator<<(std::ostream& out, const GuardCase& c) {
 
 const std::vector<std::string_view> kEverything(CapturePc::kFingerprints.begin(),
                                                 CapturePc::kFingerprints.end());
+// The whole images, tested last, in the guard's order.
+const std::vector<std::string_view> kImages = {"COMMAND.CPY",  "BAITWARD.CPY", "FILECHK3.CHK",
+                                               "FILEIMG1.CHK", "FILEIMG2.CHK", "FILEIMG3.CHK",
+                                               "FILEIMG4.CHK", "FILEIMG5.CHK"};
+const std::vector<std::string_view> kBaitImages(kImages.begin() + 2, kImages.end());
+
+std::vector<std::string_view> Then(std::vector<std::string_view> first,
+                                   const std::vector<std::string_view>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
 // Every file the guard looks for with topDrive 4, in its order.
-const std::vector<std::string_view> kAllTested = {"FBOOT.CHK", "EBOOT.CHK",    "DBOOT.CHK",
-                                                  "CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
-                                                  "PART.CHK",  "COMMAND.CHK",  "BAITWARD.CHK"};
-const std::vector<std::string_view> kOthers = {"FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
-                                               "COMMAND.CHK", "BAITWARD.CHK"};
+const std::vector<std::string_view> kAllTested =
+    Then({"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK",
+          "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"},
+         kImages);
+const std::vector<std::string_view> kOthers =
+    Then({"FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK", "BAITWARD.CHK"}, kImages);
 
 class EnsureFingerprintsScenario : public GuardTest,
                                    public testing::WithParamInterface<GuardCase> {};
@@ -189,7 +205,7 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
 
   std::vector<std::string> tested;
   for (const std::string& pattern : pc.searches) {
-    if (pattern.ends_with(".CHK")) {
+    if (pattern.ends_with(".CHK") || pattern.ends_with(".CPY")) {
       tested.push_back(pattern);
     }
   }
@@ -248,23 +264,20 @@ TEST_P(EnsureFingerprintsScenario, WarnsAndRebuildsEachMissingPiece) {
   EXPECT_EQ(console::state.background, 0);
 }
 
-const std::vector<std::string_view> kNoBootFile = {"FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
-                                                   "COMMAND.CHK", "BAITWARD.CHK"};
+const std::vector<std::string_view> kNoBootFile = kOthers;
 
 const GuardCase kScenarios[] = {
     {.name = "FirstRunFromF",
      .topDrive = 4,
      .missing = kEverything,
-     .tested = {"FBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
-                "BAITWARD.CHK"},
+     .tested = Then({"FBOOT.CHK"}, kOthers),
      .messages = {kBoot, kAll},
      .runs = {"DDDDP", "PP"},
      .rebuilt = kEverything},
     {.name = "OnlyDBootMissing",
      .topDrive = 4,
      .missing = {"DBOOT.CHK"},
-     .tested = {"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK",
-                "COMMAND.CHK", "BAITWARD.CHK"},
+     .tested = Then({"FBOOT.CHK", "EBOOT.CHK", "DBOOT.CHK"}, kOthers),
      .messages = {kBoot},
      .runs = {"DDP"},
      .rebuilt = {"DBOOT.CHK", "CBOOT.CHK", "PART.CHK"}},
@@ -306,11 +319,48 @@ const GuardCase kScenarios[] = {
     {.name = "TwoSeparatePieces",
      .topDrive = 1,
      .missing = {"PART.CHK", "COMMAND.CHK"},
-     .tested = {"CBOOT.CHK", "FILECHK1.CHK", "FILECHK2.CHK", "PART.CHK", "COMMAND.CHK",
-                "BAITWARD.CHK"},
+     .tested = Then({"CBOOT.CHK"}, kOthers),
      .messages = {kPartition, kCommand},
      .runs = {"P", ""},
      .rebuilt = {"PART.CHK", "COMMAND.CHK"}},
+    // A PC fingerprinted before the whole images: each is made from what is
+    // there now, while the heads and slots made then stay to be compared.
+    {.name = "OnlyTheWholeImagesMissing",
+     .topDrive = 4,
+     .missing = kImages,
+     .tested = kAllTested,
+     .messages = {kCommand, kOwn, kBaits},
+     .runs = {"", "", ""},
+     .rebuilt = kImages},
+    {.name = "OnlyTheShellImageMissing",
+     .topDrive = 4,
+     .missing = {"COMMAND.CPY"},
+     .tested = kAllTested,
+     .messages = {kCommand},
+     .runs = {""},
+     .rebuilt = {"COMMAND.CPY"}},
+    {.name = "OnlyTheOwnImageMissing",
+     .topDrive = 4,
+     .missing = {"BAITWARD.CPY"},
+     .tested = kAllTested,
+     .messages = {kOwn},
+     .runs = {""},
+     .rebuilt = {"BAITWARD.CPY"}},
+    // One bait image missing rebuilds the five images and their entries.
+    {.name = "OneBaitImageMissing",
+     .topDrive = 4,
+     .missing = {"FILEIMG4.CHK"},
+     .tested = kAllTested,
+     .messages = {kBaits},
+     .runs = {""},
+     .rebuilt = kBaitImages},
+    {.name = "OnlyTheEntriesMissing",
+     .topDrive = 1,
+     .missing = {"FILECHK3.CHK"},
+     .tested = Then({"CBOOT.CHK"}, kOthers),
+     .messages = {kBaits},
+     .runs = {""},
+     .rebuilt = kBaitImages},
     {.name = "NothingMissing", .topDrive = 4, .tested = kAllTested},
     {.name = "FirstRunWithNoDrive",
      .topDrive = 0,

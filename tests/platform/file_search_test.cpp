@@ -1,5 +1,6 @@
 #include "platform/posix/file_search.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,41 @@ TEST_F(FileSearchTest, FoundEntriesCarryAttributesAndSize) {
   found = pc_->FindFirst("SUB", platform::kAttributeDirectory);
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value.attributes, platform::kAttributeDirectory);
+}
+
+TEST_F(FileSearchTest, FoundEntriesCarryTheModificationTimeAsDosDateAndTime) {
+  // 5 March 2024 14:27:39 UTC: the odd second is lost in the two-second step.
+  const struct timespec times[2] = {{1709648859, 0}, {1709648859, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder_.HostPath("C/GUARD/B.COM").c_str(), times, 0), 0);
+  const platform::DosResult<platform::FoundFile> found = pc_->FindFirst("B.COM", 0);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value.date, (44 << 9) | (3 << 5) | 5);
+  EXPECT_EQ(found.value.time, (14 << 11) | (27 << 5) | 19);
+}
+
+// Seconds since 1970, UTC, as a directory entry's date and time; DOS dates
+// run from 1980 to 2107.
+TEST(DosDateTimeOf, PacksTheUtcTimeAndKeepsItWithinDosDates) {
+  struct Case {
+    const char* name;
+    std::time_t seconds;
+    std::uint16_t date;
+    std::uint16_t time;
+  };
+  constexpr Case kCases[] = {
+      {"FirstDosSecond", 315532800, (0 << 9) | (1 << 5) | 1, 0},
+      {"BeforeDosDates", 0, (0 << 9) | (1 << 5) | 1, 0},
+      {"LeapDay", 1709251199, (44 << 9) | (2 << 5) | 29, (23 << 11) | (59 << 5) | 29},
+      {"EvenSecond", 1709648858, (44 << 9) | (3 << 5) | 5, (14 << 11) | (27 << 5) | 19},
+      {"LastDosSecond", 4354819199, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+      {"AfterDosDates", 4354819200, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const platform::posix::DosDateTime stamp = platform::posix::DosDateTimeOf(c.seconds);
+    EXPECT_EQ(stamp.date, c.date);
+    EXPECT_EQ(stamp.time, c.time);
+  }
 }
 
 TEST_F(FileSearchTest, MissesSayWhatWasMissing) {

@@ -1,6 +1,9 @@
 #include "support/guard_pc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -107,6 +110,27 @@ void GuardPc::RemoveHome(std::string_view name) const {
 
 void GuardPc::MakeHomeFileReadOnly(std::string_view name) const {
   ::chmod(folder_.HostPath(HostName("C/GUARD", name)).c_str(), 0444);
+}
+
+void GuardPc::SetHomeTime(std::string_view name, std::int64_t seconds) const {
+  const struct timespec times[2] = {{static_cast<std::time_t>(seconds), 0},
+                                    {static_cast<std::time_t>(seconds), 0}};
+  ::utimensat(AT_FDCWD, folder_.HostPath(HostName("C/GUARD", name)).c_str(), times, 0);
+}
+
+std::string GuardPc::HomeEntry(std::string_view name) const {
+  struct stat status {};
+  if (::stat(folder_.HostPath(HostName("C/GUARD", name)).c_str(), &status) != 0) {
+    return {};
+  }
+  struct tm parts {};
+  ::gmtime_r(&status.st_mtime, &parts);
+  const unsigned date = ((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday;
+  const unsigned time = (parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2);
+  const unsigned attributes = (status.st_mode & S_IWUSR) != 0 ? 0x20 : 0x21;
+  return {static_cast<char>(attributes), static_cast<char>(time & 0xFF),
+          static_cast<char>(time >> 8), static_cast<char>(date & 0xFF),
+          static_cast<char>(date >> 8)};
 }
 
 std::vector<std::string> GuardPc::HomeNames() const {

@@ -37,6 +37,12 @@ class GuardPc {
   void RemoveHome(std::string_view name) const;
   void MakeHomeFileReadOnly(std::string_view name) const;
   std::vector<std::string> HomeNames() const;  // sorted
+  // Sets a home file's modification time, in seconds since 1970 (UTC).
+  void SetHomeTime(std::string_view name, std::int64_t seconds) const;
+  // The five bytes of a home file's directory entry as the fingerprints keep
+  // them: attributes, then the DOS time and date, low byte first; read from
+  // the host file as it stands.
+  std::string HomeEntry(std::string_view name) const;
   std::string ReadShell(std::string_view name) const;
   void WriteShell(std::string_view name, std::string_view bytes) const;
   void RemoveShell(std::string_view name) const;

@@ -84,6 +84,8 @@ DosResult<FoundFile> DosServices::Found(std::uint16_t ax, bool carry) {
     found.name += *c;
   }
   found.attributes = transferArea_.attributes;
+  found.time = transferArea_.time;
+  found.date = transferArea_.date;
   found.size = transferArea_.size;
   return {found, kNoError};
 }

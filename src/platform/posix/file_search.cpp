@@ -79,6 +79,20 @@ std::uint8_t DosAttributes(std::string_view name, const struct stat& status) {
   return attributes;
 }
 
+DosDateTime DosDateTimeOf(std::time_t seconds) {
+  struct tm parts {};
+  if (gmtime_r(&seconds, &parts) == nullptr || parts.tm_year < 80) {
+    return {(0 << 9) | (1 << 5) | 1, 0};
+  }
+  if (parts.tm_year > 207) {
+    return {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
+  }
+  return {
+      static_cast<std::uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) |
+                                 parts.tm_mday),
+      static_cast<std::uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2))};
+}
+
 bool AttributesMatch(std::uint8_t entryAttributes, std::uint8_t searchAttributes) {
   constexpr std::uint8_t kSpecial = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
   return (entryAttributes & kSpecial & ~searchAttributes) == 0;
@@ -141,6 +155,9 @@ DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_
     FoundFile found;
     found.name = std::string(name);
     found.attributes = entryAttributes;
+    const DosDateTime stamp = DosDateTimeOf(status.st_mtime);
+    found.date = stamp.date;
+    found.time = stamp.time;
     found.size = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(S_ISREG(status.st_mode) ? status.st_size : 0, 0xFFFFFFFFu));
     matches_.push_back(std::move(found));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,15 @@ std::uint8_t DosAttributes(std::string_view name, const struct stat& status);
 // Whether an entry with these attributes is found by a search attribute:
 // hidden, system and directory entries only when asked for.
 bool AttributesMatch(std::uint8_t entryAttributes, std::uint8_t searchAttributes);
+
+// A host modification time as a directory entry's DOS date and time, taken
+// in UTC so that no session's time zone moves it. Times before 1980 read as
+// its first second, times after 2107 as its last two.
+struct DosDateTime {
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+};
+DosDateTime DosDateTimeOf(std::time_t seconds);
 
 class FileSearch {
  public:

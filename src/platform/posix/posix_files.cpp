@@ -9,6 +9,7 @@
 #include "platform/posix/beneath.h"
 #include "platform/posix/dos_error_codes.h"
 #include "platform/posix/file_entries.h"
+#include "platform/posix/mapped_compare.h"
 
 namespace platform::posix {
 namespace {
@@ -231,6 +232,15 @@ DosResult<FileDateTime> PosixFiles::GetDateTime(Handle handle) {
     return {{}, DosErrorFromErrno(errno)};
   }
   return {DosDateTimeOf(status.st_mtim.tv_sec), kNoError};
+}
+
+std::optional<bool> PosixFiles::SameContents(Handle first, Handle second) {
+  const OpenFile* one = Find(first);
+  const OpenFile* two = Find(second);
+  if (one == nullptr || two == nullptr || !one->readable || !two->readable) {
+    return std::nullopt;
+  }
+  return SameMappedFiles(one->descriptor, two->descriptor);
 }
 
 DosError PosixFiles::Delete(std::string_view path) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -31,6 +32,8 @@ class PosixFiles {
   DosError Close(Handle handle);
   // The date and time of the open file's last change (AX=5700h).
   DosResult<FileDateTime> GetDateTime(Handle handle);
+  // Compares two readable open files in place; none when they cannot be.
+  std::optional<bool> SameContents(Handle first, Handle second);
   DosError Delete(std::string_view path);
   // Closes every open file (the end of the process).
   void CloseAll();

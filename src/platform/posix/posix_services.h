@@ -51,6 +51,9 @@ class PosixServices final : public Services {
   DosResult<std::uint16_t> Read(Handle handle, char* buffer, std::uint16_t count) override;
   DosResult<std::uint16_t> Write(Handle handle, const char* bytes, std::uint16_t count) override;
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
+  std::optional<bool> SameContents(Handle first, Handle second) override {
+    return files_.SameContents(first, second);
+  }
   [[nodiscard]] DosError Close(Handle handle) override;
   [[nodiscard]] DosError Delete(std::string_view path) override;
   DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
