@@ -1,4 +1,5 @@
 #include "platform/posix/file_entries.h"
+#include "platform/posix/file_search.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -216,7 +217,7 @@ struct DateTimeCase {
   std::uint16_t dosDate;
 };
 
-TEST(DosDateTimeOf, PacksLocalTimeIntoTheDosWords) {
+TEST(DosDateTimeOf, PacksTheHostTimeIntoTheDosWords) {
   const LocalTimeUtc utc;
   const DateTimeCase cases[] = {
       // 12:34:56 is 12 << 11 | 34 << 5 | 28; 1991-06-01 is 11 << 9 | 6 << 5 | 1.

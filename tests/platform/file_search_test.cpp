@@ -137,7 +137,7 @@ TEST(DosDateTimeOf, PacksTheUtcTimeAndKeepsItWithinDosDates) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const platform::posix::DosDateTime stamp = platform::posix::DosDateTimeOf(c.seconds);
+    const platform::FileDateTime stamp = platform::posix::DosDateTimeOf(c.seconds);
     EXPECT_EQ(stamp.date, c.date);
     EXPECT_EQ(stamp.time, c.time);
   }

@@ -209,20 +209,4 @@ DosError RenameEntry(const DosPaths& paths, std::string_view from, std::string_v
   return kNoError;
 }
 
-FileDateTime DosDateTimeOf(std::time_t time) {
-  struct tm local {};
-  if (localtime_r(&time, &local) == nullptr || local.tm_year < 80) {
-    return {0, (0 << 9) | (1 << 5) | 1};
-  }
-  if (local.tm_year > 207) {
-    return {static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29),
-            static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31)};
-  }
-  // A leap second shows as second 59.
-  const int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return {static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (seconds / 2)),
-          static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
-                                     local.tm_mday)};
-}
-
 }  // namespace platform::posix

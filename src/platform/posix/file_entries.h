@@ -30,8 +30,4 @@ DosError SetEntryAttributes(const DosPaths& paths, std::string_view dosPath,
 // drive; a link is renamed itself.
 DosError RenameEntry(const DosPaths& paths, std::string_view from, std::string_view to);
 
-// A host time as DOS's date and time words in local time; times before 1980
-// are 1980-01-01 00:00:00 and times after 2107 are 2107-12-31 23:59:58.
-FileDateTime DosDateTimeOf(std::time_t time);
-
 }  // namespace platform::posix

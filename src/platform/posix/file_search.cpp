@@ -79,18 +79,25 @@ std::uint8_t DosAttributes(std::string_view name, const struct stat& status) {
   return attributes;
 }
 
-DosDateTime DosDateTimeOf(std::time_t seconds) {
+FileDateTime DosDateTimeOf(std::time_t seconds) {
+  FileDateTime words;
   struct tm parts {};
   if (gmtime_r(&seconds, &parts) == nullptr || parts.tm_year < 80) {
-    return {(0 << 9) | (1 << 5) | 1, 0};
+    words.date = (0 << 9) | (1 << 5) | 1;
+    return words;
   }
   if (parts.tm_year > 207) {
-    return {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
+    words.date = (127 << 9) | (12 << 5) | 31;
+    words.time = (23 << 11) | (59 << 5) | 29;
+    return words;
   }
-  return {
-      static_cast<std::uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) |
-                                 parts.tm_mday),
-      static_cast<std::uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2))};
+  // A leap second shows as second 59.
+  const int second = parts.tm_sec > 59 ? 59 : parts.tm_sec;
+  words.date = static_cast<std::uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) |
+                                          parts.tm_mday);
+  words.time =
+      static_cast<std::uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (second / 2));
+  return words;
 }
 
 bool AttributesMatch(std::uint8_t entryAttributes, std::uint8_t searchAttributes) {
@@ -155,7 +162,7 @@ DosResult<FoundFile> FileSearch::FindFirst(std::string_view pattern, std::uint8_
     FoundFile found;
     found.name = std::string(name);
     found.attributes = entryAttributes;
-    const DosDateTime stamp = DosDateTimeOf(status.st_mtime);
+    const FileDateTime stamp = DosDateTimeOf(status.st_mtime);
     found.date = stamp.date;
     found.time = stamp.time;
     found.size = static_cast<std::uint32_t>(

@@ -30,11 +30,7 @@ bool AttributesMatch(std::uint8_t entryAttributes, std::uint8_t searchAttributes
 // A host modification time as a directory entry's DOS date and time, taken
 // in UTC so that no session's time zone moves it. Times before 1980 read as
 // its first second, times after 2107 as its last two.
-struct DosDateTime {
-  std::uint16_t date = 0;
-  std::uint16_t time = 0;
-};
-DosDateTime DosDateTimeOf(std::time_t seconds);
+FileDateTime DosDateTimeOf(std::time_t seconds);
 
 class FileSearch {
  public:

@@ -9,6 +9,7 @@
 #include "platform/posix/beneath.h"
 #include "platform/posix/dos_error_codes.h"
 #include "platform/posix/file_entries.h"
+#include "platform/posix/file_search.h"
 #include "platform/posix/mapped_compare.h"
 
 namespace platform::posix {
