@@ -26,6 +26,9 @@ SECTIONS {
   /* One output section, so that its bytes lie in the image exactly as in
      the segment. */
   .data 0 : AT(__code_end - 0x100) {
+    /* Nothing at offset 0: an object there would have the address of a null
+       pointer, and the library skips a copy from a null source. */
+    LONG(0)
     *(.rodata .rodata.*)
     . = ALIGN(4);
     __init_array_start = .;
