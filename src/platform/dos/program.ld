@@ -9,7 +9,8 @@
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
-/* The deepest run measured, a capture through DEBUG, used 1.2 KB of stack. */
+/* The deepest runs measured, /CREATE and a normal run with their captures
+   through DEBUG, used 1.9 KB of stack (1.7 KB while a program runs). */
 STACK_BYTES = 0x1000;
 SECTIONS {
   .text 0x100 : AT(0) {
