@@ -20,10 +20,18 @@ set(BAITWARD_DOS_FLAGS
 set(CMAKE_C_FLAGS_INIT "${BAITWARD_DOS_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${BAITWARD_DOS_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
-# The same optimisation whatever the build type: the size limit holds for all.
+# The core is a static library of link-time objects: its archive needs the
+# compiler's plugin.
+set(CMAKE_AR gcc-ar)
+set(CMAKE_RANLIB gcc-ranlib)
+# The same optimisation whatever the build type, so that the size limit holds
+# for all, set again at every configure: -Oz; arguments popped by the callee;
+# the whole program optimised at the link; memory operands in 16-bit
+# addressing where that will do (dos-address16-as, found through -B).
+set(BAITWARD_DOS_OPTIMISATION "-Oz -mrtd -flto -B${CMAKE_CURRENT_LIST_DIR}/dos-address16-")
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
-  set(CMAKE_C_FLAGS_${config} "-Oz" CACHE STRING "" FORCE)
-  set(CMAKE_CXX_FLAGS_${config} "-Oz" CACHE STRING "" FORCE)
+  set(CMAKE_C_FLAGS_${config} "${BAITWARD_DOS_OPTIMISATION}" CACHE STRING "" FORCE)
+  set(CMAKE_CXX_FLAGS_${config} "${BAITWARD_DOS_OPTIMISATION}" CACHE STRING "" FORCE)
 endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments")

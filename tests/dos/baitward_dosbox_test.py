@@ -512,6 +512,8 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
     normal run against its pauses, printed for the record."""
 
     PAUSE_TICKS = 6 * 18  # the one-second pauses of a normal run with no change
+    # BAITWARD.EXE as shipped, packed, may take at most 24 KB.
+    PACKED_BYTES_AT_MOST = 24 * 1024
 
     def test_bait_programs_get_at_least_560_kb_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-measure-') as work:
@@ -527,13 +529,14 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
             given, largest = struct.unpack('<HH', image.read_file('C:\\FREEMEM.BIN'))
             ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
             elapsed = ticks[1] - ticks[0]
+            size = (guard_disk.BUILD / 'bin' / 'BAITWARD.EXE').stat().st_size
             print(f'\nbait program given {given * 16 // 1024} KB '
                   f'(largest free block after it kept 512 bytes: {largest * 16 // 1024} KB); '
                   f'normal run {elapsed} ticks ({elapsed / 18.2:.2f} s) against '
                   f'{self.PAUSE_TICKS} ticks of pauses; DOSBox session {result.seconds:.2f} s; '
-                  f'BAITWARD.EXE {(guard_disk.BUILD / "bin" / "BAITWARD.EXE").stat().st_size} bytes')
+                  f'BAITWARD.EXE {size} bytes (at most {self.PACKED_BYTES_AT_MOST})')
             self.assertGreaterEqual(given * 16, 560 * 1024)
-            self.assertLessEqual((guard_disk.BUILD / 'bin' / 'BAITWARD.EXE').stat().st_size, 32768)
+            self.assertLessEqual(size, self.PACKED_BYTES_AT_MOST)
             self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
 
 

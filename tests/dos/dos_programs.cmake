@@ -36,6 +36,28 @@ baitward_dos_assembly_program(dos_tick_stamp TICKS.COM programs/tick_stamp.S)
 baitward_dos_assembly_program(dos_fake_version FAKEVER.COM programs/fake_version.S)
 baitward_dos_assembly_program(dos_path_fold PATHFOLD.COM programs/path_fold.S)
 
+# Two packed programs whose images end in call opcodes: the unpacking stub
+# must give back every byte as assembled (CALLEND.EXE a call ending with the
+# image, CALLCUT.EXE one the end cuts off).
+foreach(variant "CALLEND;1" "CALLCUT;0")
+  list(GET variant 0 stem)
+  list(GET variant 1 tail)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${stem}.o)
+  set(image ${CMAKE_BINARY_DIR}/elf/${stem}.image)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/${stem}.EXE
+    COMMAND ${CMAKE_ASM_COMPILER} -m16 -Wa,--defsym,END_TAIL=${tail}
+            -c ${CMAKE_CURRENT_SOURCE_DIR}/programs/call_patterns.S -o ${object}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin ${CMAKE_BINARY_DIR}/elf
+    COMMAND ld -m elf_i386 -Ttext=0x100 -e _start --oformat binary -o ${image} ${object}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/src/platform/dos/pack_executable.py
+            ${CMAKE_BINARY_DIR}/elf/unpack_stub.bin ${image} ${CMAKE_BINARY_DIR}/bin/${stem}.EXE
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/programs/call_patterns.S baitward_dos_unpack_stub
+            ${CMAKE_BINARY_DIR}/elf/unpack_stub.bin
+            ${PROJECT_SOURCE_DIR}/src/platform/dos/pack_executable.py
+    VERBATIM)
+  add_custom_target(dos_packed_${stem} ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/${stem}.EXE)
+endforeach()
+
 baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/platform_probe.cpp programs/probe_log.cpp programs/probe_time_checks.cpp
   programs/probe_entry_checks.cpp

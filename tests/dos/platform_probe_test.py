@@ -113,6 +113,37 @@ class PlatformProbeTest(unittest.TestCase):
         self.assertEqual(image.read_file('C:\\PROBE\\MBR.BIN'), image.read_sectors(0))
 
 
+class PackedCallsTest(unittest.TestCase):
+    """The unpacking stub gives back the calls the packer rewrote: programs
+    whose images start with a call and end in call opcodes that overlap or
+    meet the end end with exit code 42 only when every byte is as assembled."""
+
+    PASSED = 42
+
+    # (program, where its image ends)
+    PROGRAMS = (
+        ('CALLEND.EXE', 'a call whose four bytes end with the image'),
+        ('CALLCUT.EXE', 'a call the end of the image cuts off'),
+    )
+
+    def test_every_byte_comes_back(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-calls-') as work:
+            root = Path(work)
+
+            def run(program: str):
+                image = DiskImage(root / f'{program}.img')
+                image.write_file(f'C:\\{program}', (BUILD / 'bin' / program).read_bytes())
+                return dosbox_pc.run_session(image, root / program, [], program)
+
+            programs = [program for program, _ in self.PROGRAMS]
+            with concurrent.futures.ThreadPoolExecutor(len(programs)) as pool:
+                results = dict(zip(programs, pool.map(run, programs)))
+            for program, ending in self.PROGRAMS:
+                with self.subTest(program=program, ending=ending):
+                    self.assertTrue(results[program].finished, results[program].log)
+                    self.assertEqual(results[program].status, self.PASSED)
+
+
 class CylinderLimitTest(unittest.TestCase):
     """BIOS disk sectors on DOSBox, whose interrupt 13h has no extensions:
     by cylinder, head and sector, the last sector of cylinder 1023 is read

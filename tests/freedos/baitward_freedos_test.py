@@ -33,6 +33,10 @@ from dosbox_pc import DiskImage, SessionResult  # noqa: E402
 # What the checker may keep while a bait program runs: the 640 KB less the
 # 560 KB that the DOSBox tests give the bait programs.
 CHECKER_ALLOWANCE_KB = 640 - 560
+# What the checker may hold while a bait program runs, counted against the
+# same program run through COMMAND /C without it: its own memory block and
+# environment.
+CHECKER_HOLDS_AT_MOST_KB = 41
 
 
 def membait() -> bytes:
@@ -131,8 +135,9 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
     session that runs one small program, printed for the record."""
 
     PAUSE_TICKS = dosbox_scenarios.MeasurementsOnDosboxTest.PAUSE_TICKS
+    PACKED_BYTES_AT_MOST = dosbox_scenarios.MeasurementsOnDosboxTest.PACKED_BYTES_AT_MOST
 
-    def test_bait_programs_lose_at_most_80_kb_to_the_checker_and_the_run_is_its_pauses(self):
+    def test_the_checker_holds_at_most_41_kb_of_80_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-freedos-measure-') as work:
             baits = guard_disk.shipped_baits()
             baits['BAIT5.COM'] = membait()
@@ -149,15 +154,18 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
             ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
             elapsed = ticks[1] - ticks[0]
             size = (guard_disk.BUILD / 'bin' / 'BAITWARD.EXE').stat().st_size
+            held = alone - given * 16 // 1024
             print(f'\nbait program given {given * 16 // 1024} KB '
                   f'(largest free block after it kept 512 bytes: {largest * 16 // 1024} KB; '
-                  f'{alone} KB through COMMAND /C without the checker); '
+                  f'{alone} KB through COMMAND /C without the checker, which holds {held} KB, '
+                  f'at most {CHECKER_HOLDS_AT_MOST_KB}); '
                   f'normal run {elapsed} ticks ({elapsed / 18.2:.2f} s) against '
                   f'{self.PAUSE_TICKS} ticks of pauses; FreeDOS session of one small program '
                   f'{bare.seconds:.2f} s, this one {result.seconds:.2f} s; '
-                  f'BAITWARD.EXE {size} bytes')
+                  f'BAITWARD.EXE {size} bytes (at most {self.PACKED_BYTES_AT_MOST})')
             self.assertGreaterEqual(given * 16 // 1024, alone - CHECKER_ALLOWANCE_KB)
-            self.assertLessEqual(size, 32768)
+            self.assertLessEqual(held, CHECKER_HOLDS_AT_MOST_KB)
+            self.assertLessEqual(size, self.PACKED_BYTES_AT_MOST)
             self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
 
 

@@ -11,8 +11,9 @@
 
 extern "C" void IgnoreControlC();
 extern "C" void FailCriticalError();
-extern "C" __attribute__((regparm(0))) std::uint32_t ExecuteProgram(const char* name,
-                                                                    void* parameterBlock);
+// Its arguments on the stack, left there for the caller to take off.
+extern "C" __attribute__((regparm(0), cdecl)) std::uint32_t ExecuteProgram(const char* name,
+                                                                           void* parameterBlock);
 
 namespace platform::dos {
 namespace {

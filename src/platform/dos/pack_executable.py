@@ -14,6 +14,30 @@ LONGEST = 18
 SEGMENT_TOP = 0xFFE0  # where the stub moves itself and the packed image to
 
 
+CALL = b'\x66\xE8'  # call with a 32-bit displacement, as the 16-bit build's code has it
+
+
+def calls_with_targets(image: bytes, to_targets: bool = True) -> bytes:
+    """Each call (66h E8h rel32) with its displacement made the target's
+    address (origin 100h), or back with to_targets False: calls of one
+    function then repeat, and pack better. Positions are scanned from the
+    start, on after the four bytes of each call found, as the stub scans the
+    unpacked image; the opcodes themselves never change, so both find the
+    same calls."""
+    data = bytearray(image)
+    position = 0
+    while position + 6 <= len(data):
+        if data[position:position + 2] != CALL:
+            position += 1
+            continue
+        (value,) = struct.unpack_from('<I', data, position + 2)
+        after = 0x100 + position + 6
+        value = value + after if to_targets else value - after
+        struct.pack_into('<I', data, position + 2, value & 0xFFFFFFFF)
+        position += 6
+    return bytes(data)
+
+
 def compress(data: bytes) -> bytes:
     """Flag bytes read from bit 0, each for the eight items after it: a set
     bit is a literal byte, a clear bit a match word (distance - 1 in bits
@@ -97,8 +121,8 @@ def main() -> int:
     stub_path, image_path, output_path = sys.argv[1:4]
     stub = bytearray(open(stub_path, 'rb').read())
     image = open(image_path, 'rb').read()
-    packed = compress(image)
-    if decompress(packed) != image:
+    packed = compress(calls_with_targets(image))
+    if calls_with_targets(decompress(packed), to_targets=False) != image:
         sys.exit('pack_executable: packed image does not unpack to the original')
     # The packed copy must lie wholly above the unpacked image.
     if 0x100 + len(image) > SEGMENT_TOP - len(packed) - len(stub):

@@ -9,7 +9,8 @@
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
-/* The deepest run measured, a capture through DEBUG, used 1.2 KB of stack. */
+/* The deepest runs measured, /CREATE and a normal run with their captures
+   through DEBUG, used 1.9 KB of stack (1.7 KB while a program runs). */
 STACK_BYTES = 0x1000;
 SECTIONS {
   .text 0x100 : AT(0) {
@@ -26,6 +27,9 @@ SECTIONS {
   /* One output section, so that its bytes lie in the image exactly as in
      the segment. */
   .data 0 : AT(__code_end - 0x100) {
+    /* Nothing at offset 0: an object there would have the address of a null
+       pointer, and the library skips a copy from a null source. */
+    LONG(0)
     *(.rodata .rodata.*)
     . = ALIGN(4);
     __init_array_start = .;

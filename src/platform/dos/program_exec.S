@@ -1,6 +1,6 @@
 // Load and execute (interrupt 21h, AX=4B00h) for the 16-bit build.
 //
-//   extern "C" __attribute__((regparm(0)))
+//   extern "C" __attribute__((regparm(0), cdecl))
 //   std::uint32_t ExecuteProgram(const char* name, void* parameterBlock);
 //
 // Returns AX in the low word and 1 in the high word when DOS set carry. A

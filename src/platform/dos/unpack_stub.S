@@ -6,7 +6,10 @@
 //
 // Packed form: groups of a flag byte and eight items, flags read from bit 0;
 // a set bit is one literal byte, a clear bit a word holding the distance back
-// less one in bits 0-11 and the length less three in bits 12-15.
+// less one in bits 0-11 and the length less three in bits 12-15. The packer
+// wrote each call (66h E8h and a 32-bit displacement) with its target in
+// place of the displacement, so that calls of one function repeat; the stub
+// turns them back once the program is unpacked.
 
   .code16
   // It runs before the processor check, so it holds 8086 instructions only.
@@ -79,6 +82,28 @@ _start:
   jnz 3b
   jmp 2b
 5:
+  // Every 66h E8h whose four bytes end within the program, scanned from the
+  // start and going on after the four bytes of each: their displacement is
+  // the target less the address after them (di + 5 from the E8h).
+  movw %di, %bx
+  subw $5, %bx
+  movw $0x100, %di
+  movb $0x66, %al
+7:
+  movw %bx, %cx
+  subw %di, %cx
+  jbe 8f
+  repne scasb
+  jne 8f
+  cmpb $0xE8, (%di)
+  jne 7b
+  movw %di, %dx
+  addw $5, %dx
+  subw %dx, 1(%di)
+  sbbw $0, 3(%di)
+  addw $5, %di
+  jmp 7b
+8:
   movw $0x100, %ax
   jmp *%ax
   // Set by the packer: the length of the packed program before the stub.
