@@ -32,6 +32,7 @@ void PrepareBait(const CheckPc& pc) {
   }
   pc.WriteHome("FILECHK1.CHK", heads);
   pc.WriteHome("FILECHK2.CHK", tails);
+  pc.RecordBaitImages();
 }
 
 enum class Kind { kNone, kFile, kFifo, kDirectory };

@@ -162,6 +162,7 @@ void WriteCleanBaits(CheckPc& pc) {
   }
   pc.WriteHome("FILECHK1.CHK", heads);
   pc.WriteHome("FILECHK2.CHK", tails);
+  pc.RecordBaitImages();
 }
 
 bool HasScratch(const CheckPc& pc) {
