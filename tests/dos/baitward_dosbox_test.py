@@ -414,7 +414,7 @@ class LargeBaitFilesOnDosboxTest(unittest.TestCase):
     def test_create_fingerprints_the_large_files(self):
         create = next(scenario for scenario in SCENARIOS if scenario.name == 'create')
         assert_ended_as(self, create, self.create)
-        files = [self.baits[name] for name in guard_disk.BAIT_NAMES]
+        files = list(self.baits.values())
         self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK1.CHK'),
                          b''.join(bait[:32] for bait in files))
         self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK2.CHK'),
