@@ -18,7 +18,10 @@ IF NOT EXIST BAITWARD.EXE GOTO NOFILES
 ECHO Installing BaitWard in %1 ...
 IF NOT EXIST %1\NUL MD %1
 IF NOT EXIST %1\NUL GOTO NODIR
+REM BWSETUP goes too: INSTALL runs it from the home directory for /A, and
+REM FILELIST.INI can be written again later without the package.
 COPY BAITWARD.EXE %1 >NUL
+COPY BWSETUP.EXE %1 >NUL
 COPY GETPART.EXE %1 >NUL
 COPY DEBUG.COM %1 >NUL
 COPY BAIT1.COM %1 >NUL
@@ -27,6 +30,7 @@ COPY BAIT3.COM %1 >NUL
 COPY BAIT4.COM %1 >NUL
 COPY BAIT5.EXE %1 >NUL
 IF NOT EXIST %1\BAITWARD.EXE GOTO NOCOPY
+IF NOT EXIST %1\BWSETUP.EXE GOTO NOCOPY
 IF NOT EXIST %1\GETPART.EXE GOTO NOCOPY
 IF NOT EXIST %1\DEBUG.COM GOTO NOCOPY
 IF NOT EXIST %1\BAIT1.COM GOTO NOCOPY
@@ -35,11 +39,11 @@ IF NOT EXIST %1\BAIT3.COM GOTO NOCOPY
 IF NOT EXIST %1\BAIT4.COM GOTO NOCOPY
 IF NOT EXIST %1\BAIT5.EXE GOTO NOCOPY
 
-REM Status 1: a FILELIST.INI was there already and stays, as said at the end.
-BWSETUP %1
-IF ERRORLEVEL 2 GOTO FAILED
-SET BWKEPT=
-IF ERRORLEVEL 1 SET BWKEPT=1
+REM Status 1: a FILELIST.INI was there already and stays. What BWSETUP says
+REM goes to SETUP.$$$ and is shown at the end, after the fingerprint screen
+REM that would clear it.
+BWSETUP %1 >%1\SETUP.$$$
+IF ERRORLEVEL 2 GOTO NOSETUP
 
 REM BAITWARD reads FILELIST.INI from the current directory and captures into
 REM it, so the home directory's drive must be the current one. A batch file
@@ -76,11 +80,11 @@ IF "%BWDRIVE%"=="" GOTO NODRIVE
 %BWDRIVE%
 DEL INSTALL.$$$
 BAITWARD /CREATE
-IF ERRORLEVEL 1 GOTO FAILED
+IF ERRORLEVEL 1 GOTO NOCREATE
 
-REM The lines for AUTOEXEC.BAT, shown a screen at a time and, with /A,
-REM appended. Their labels begin with BW so that they meet none of the
-REM file's own.
+REM The lines for AUTOEXEC.BAT, shown a screen at a time, kept in
+REM AUTOEXEC.BW and, with /A, appended by BWSETUP. Their labels begin with
+REM BW so that they meet none of the file's own.
 ECHO REM BaitWard checks this PC for resident viruses at every start>AUTOEXEC.$$1
 ECHO %BWDRIVE%>>AUTOEXEC.$$1
 ECHO CD %1>>AUTOEXEC.$$1
@@ -120,23 +124,30 @@ ECHO PAUSE>>AUTOEXEC.$$2
 ECHO :BWDONE>>AUTOEXEC.$$2
 ECHO CD \>>AUTOEXEC.$$2
 ECHO C:>>AUTOEXEC.$$2
+TYPE AUTOEXEC.$$1 >AUTOEXEC.BW
+TYPE AUTOEXEC.$$2 >>AUTOEXEC.BW
 ECHO.
 ECHO Lines for C:\AUTOEXEC.BAT:
 TYPE AUTOEXEC.$$1
 PAUSE
 TYPE AUTOEXEC.$$2
-IF NOT "%2"=="/A" GOTO SHOWN
-REM A line end first, in case the file's last line has none.
-ECHO.>>C:\AUTOEXEC.BAT
-TYPE AUTOEXEC.$$1 >>C:\AUTOEXEC.BAT
-TYPE AUTOEXEC.$$2 >>C:\AUTOEXEC.BAT
-:SHOWN
+PAUSE
 DEL AUTOEXEC.$$1
 DEL AUTOEXEC.$$2
+REM The last screen: what BWSETUP wrote, then what became of the lines.
+TYPE SETUP.$$$
+DEL SETUP.$$$
+REM BWSETUP backs AUTOEXEC.BAT up, then appends on a line of its own and
+REM before a Ctrl-Z; status 1: every backup name is taken, nothing changed.
+SET BWADDED=
+IF NOT "%2"=="/A" GOTO SHOWN
+BWSETUP /A AUTOEXEC.BW C:\AUTOEXEC.BAT
+IF NOT ERRORLEVEL 1 SET BWADDED=1
+IF ERRORLEVEL 2 ECHO INSTALL: the lines were not appended; see the message above.
+:SHOWN
 ECHO BaitWard is installed in %1 and has fingerprinted this PC.
-IF "%2"=="/A" ECHO The lines shown were added to C:\AUTOEXEC.BAT.
-IF NOT "%2"=="/A" ECHO Add the lines shown to C:\AUTOEXEC.BAT, or run INSTALL %1 /A.
-IF "%BWKEPT%"=="1" ECHO The FILELIST.INI found there is kept; BWSETUP %1 /Y writes a new one.
+IF "%BWADDED%"=="" ECHO The lines shown are in %1\AUTOEXEC.BW: add them to C:\AUTOEXEC.BAT,
+IF "%BWADDED%"=="" ECHO or append them with %1\BWSETUP /A %1\AUTOEXEC.BW C:\AUTOEXEC.BAT
 GOTO END
 
 :USAGE
@@ -144,7 +155,9 @@ ECHO Usage: INSTALL [homeDir] [/A]
 ECHO Installs BaitWard from the directory that holds the package's files into
 ECHO homeDir (C:\GUARD when none is given): copies the programs, writes
 ECHO FILELIST.INI for this PC, fingerprints it and shows the lines to add to
-ECHO C:\AUTOEXEC.BAT. /A also appends them to C:\AUTOEXEC.BAT.
+ECHO C:\AUTOEXEC.BAT, which it keeps in homeDir\AUTOEXEC.BW. /A also appends
+ECHO them to C:\AUTOEXEC.BAT, after copying it to C:\AUTOEXEC.BW0 (or the
+ECHO first free of .BW1 to .BW9).
 GOTO END
 :NOFILES
 ECHO INSTALL: run it from the directory that holds BWSETUP.EXE and BAITWARD.EXE.
@@ -159,8 +172,14 @@ GOTO END
 DEL %1\INSTALL.$$$
 ECHO INSTALL: %1 is on no drive from C: to Z:.
 GOTO END
+:NOSETUP
+TYPE %1\SETUP.$$$
+DEL %1\SETUP.$$$
+GOTO FAILED
+:NOCREATE
+DEL SETUP.$$$
 :FAILED
 ECHO INSTALL: BaitWard is not installed in %1; see the message above.
 :END
 SET BWDRIVE=
-SET BWKEPT=
+SET BWADDED=

@@ -92,7 +92,11 @@ def package_files(args: argparse.Namespace) -> dict[str, bytes]:
     source = Path(__file__).resolve().parent
     version, date = release_version(Path(args.version_header))
     lsm = (source / 'BAITWARD.LSM.in').read_text(encoding='ascii')
-    lsm = lsm.replace('@VERSION@', version).replace('@DATE@', date.isoformat())
+    for field, value in (('@VERSION@', version), ('@DATE@', date.isoformat()),
+                         ('@PRIMARY_SITE@', args.primary_site), ('@CONTACT@', args.contact)):
+        lsm = lsm.replace(field, value)
+    # An empty field keeps its colon alone, without the blanks after it.
+    lsm = re.sub(r':[ ]+$', ':', lsm, flags=re.MULTILINE)
     files = {'APPINFO/BAITWARD.LSM': dos_text(lsm)}
     programs = Path(args.programs)
     for name in ('BAITWARD.EXE', 'BWSETUP.EXE', 'DEBUG.COM', 'GETPART.EXE'):
@@ -146,6 +150,10 @@ def main() -> int:
                         help='the manual: UTF-8, LF line ends (package/dos/BAITWARD.TXT)')
     parser.add_argument('--license', required=True)
     parser.add_argument('--version-header', required=True, help='src/driver/version_text.h')
+    parser.add_argument('--primary-site', required=True,
+                        help="the LSM's Primary-site and Original-site: where the release is got")
+    parser.add_argument('--contact', required=True,
+                        help="the mail address of the LSM's Author and Maintained-by")
     parser.add_argument('--output', required=True, help='the directory to write into')
     args = parser.parse_args()
     output = Path(args.output)

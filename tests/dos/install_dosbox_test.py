@@ -21,6 +21,7 @@ from guard_disk import BAIT_NAMES, BUILD
 from release_install import InstallCase
 
 CASES = (release_install.DEFAULT, release_install.INFECTOR_RESIDENT, release_install.APPENDED,
+         release_install.APPENDED_UNENDED, release_install.APPENDED_CTRL_Z,
          release_install.FROM_ZIP, release_install.INSTALLED_AGAIN)
 SHELL_DIR = 'Z:'
 MEMORY_KB = 640
@@ -28,7 +29,7 @@ MEMORY_KB = 640
 
 def run_case(case: InstallCase, root: Path) -> tuple[DiskImage, SessionResult]:
     work = root / case.name
-    image = release_install.empty_disk(root / f'{case.name}.img')
+    image = release_install.empty_disk(root / f'{case.name}.img', case.own_autoexec)
     setup, command = release_install.session_lines(case)
     if case.drive == 'C':
         release_install.unzip_onto(image)

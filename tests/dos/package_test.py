@@ -31,6 +31,12 @@ ZIP_FILES = ('APPINFO/BAITWARD.LSM',
 TEXT_FILES = ('APPINFO/BAITWARD.LSM', 'PROGS/BAITWARD/INSTALL.BAT', 'DOC/BAITWARD/BAITWARD.TXT',
               'DOC/BAITWARD/LICENSE.TXT')
 FLOPPY_BYTES = 1_474_560
+# The fields of a FreeDOS package's LSM, in the template's order; only
+# Alternate-site may be left empty.
+LSM_FIELDS = ('Title', 'Version', 'Entered-date', 'Description', 'Summary', 'Keywords', 'Author',
+              'Maintained-by', 'Primary-site', 'Alternate-site', 'Original-site', 'Platforms',
+              'Copying-policy')
+MAIL_ADDRESS = r'<[^<>@\s]+@[^<>@\s]+\.[^<>@\s]+>$'
 
 
 def zip_files() -> dict[str, bytes]:
@@ -73,6 +79,12 @@ def manual_problems(data: bytes) -> list[str]:
         if any(byte < 0x20 or byte == 0x7F for byte in line):
             problems.append(f'line {number}: control character')
     return problems
+
+
+def cache_value(name: str) -> str:
+    """A variable of the DOS build's CMake cache."""
+    cache = (BUILD / 'CMakeCache.txt').read_text(encoding='utf-8')
+    return re.search(rf'^{name}:[A-Z]+=(.*)$', cache, re.MULTILINE).group(1)
 
 
 def source_version() -> str:
@@ -143,8 +155,19 @@ class PackageContentsTest(unittest.TestCase):
     def test_lsm_names_the_release(self):
         lines = [line.decode('ascii') for line in dos_lines(self.files['APPINFO/BAITWARD.LSM'])]
         self.assertEqual((lines[0], lines[-1]), ('Begin3', 'End'))
-        fields = dict(re.match(r'([A-Za-z-]+):\s+(.*)', line).groups()
+        fields = dict(re.fullmatch(r'([A-Za-z-]+):(?: +(\S.*))?', line).groups(default='')
                       for line in lines[1:-1] if not line.startswith(' '))
+        self.assertEqual(tuple(fields), LSM_FIELDS)
+        for name in LSM_FIELDS:
+            with self.subTest(field=name):
+                if name != 'Alternate-site':
+                    self.assertNotEqual(fields[name], '')
+        site = cache_value('BAITWARD_DOS_PRIMARY_SITE')
+        self.assertEqual((fields['Primary-site'], fields['Original-site']), (site, site))
+        for name in ('Author', 'Maintained-by'):
+            with self.subTest(contact=name):
+                self.assertRegex(fields[name], MAIL_ADDRESS)
+                self.assertIn(cache_value('BAITWARD_DOS_CONTACT'), fields[name])
         self.assertEqual(fields['Title'], 'BaitWard')
         self.assertEqual(fields['Version'], source_version())
         self.assertRegex(fields['Entered-date'], r'^\d{4}-\d\d-\d\d$')
@@ -156,7 +179,9 @@ def run_package_step(manual: Path, output: Path) -> subprocess.CompletedProcess:
                            '--baits', str(BUILD / 'guard'), '--manual', str(manual),
                            '--license', str(SOURCE / 'LICENSE'),
                            '--version-header', str(SOURCE / 'src' / 'driver' / 'version_text.h'),
-                           '--output', str(output)], capture_output=True, text=True)
+                           '--primary-site', 'https://baitward.example.org/dos/ BAITWARD.ZIP',
+                           '--contact', 'baitward@example.org', '--output', str(output)],
+                          capture_output=True, text=True)
 
 
 class PackageStepTest(unittest.TestCase):

@@ -1,7 +1,8 @@
 """INSTALL from the release floppy onto an empty hard disk, as a user does it,
 for the DOSBox and FreeDOS layers: the cases, the session's lines, and what
 INSTALL must leave behind (FILELIST.INI for the PC, the lines for
-AUTOEXEC.BAT) and show."""
+AUTOEXEC.BAT in the home directory's AUTOEXEC.BW, with /A appended to
+AUTOEXEC.BAT after its backup) and show."""
 
 from __future__ import annotations
 
@@ -24,8 +25,14 @@ TOOLS = ('SCREEN.COM', 'KEYSTUFF.COM', 'INFECTOR.COM')
 INFECTOR = f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM'
 CHECK = '\u221a'
 
-# What a user's C:\AUTOEXEC.BAT held before INSTALL /A appended to it.
+# What a user's C:\AUTOEXEC.BAT held before INSTALL /A appended to it, and
+# the same as an editor may leave it: the last line without its CR LF, and
+# a Ctrl-Z after the text, which the command processor reads as its end.
 OWN_AUTOEXEC = b'@ECHO OFF\r\nREM The lines this PC had before.\r\n'
+OWN_AUTOEXEC_UNENDED = b'@ECHO OFF\r\nREM The lines this PC had before.'
+OWN_AUTOEXEC_CTRL_Z = OWN_AUTOEXEC + b'\x1a'
+# The backup INSTALL /A leaves of it: the first free of .BW0 to .BW9.
+BACKUP = 'C:\\AUTOEXEC.BW0'
 
 
 def autoexec_lines(drive: str, home: str) -> list[str]:
@@ -75,6 +82,8 @@ def autoexec_lines(drive: str, home: str) -> list[str]:
 
 
 SHOWN_FIRST = 19
+# INSTALL's pauses: after each screen of the lines.
+PAUSES = 2
 
 
 def settings_lines(home: str, shell_dir: str, memory_kb: int, top_drive: int = 1) -> list[str]:
@@ -102,6 +111,7 @@ class InstallCase:
     # The run itself: the checker from its home directory, or the lines that
     # INSTALL /A appended to C:\AUTOEXEC.BAT.
     through_autoexec: bool = False
+    own_autoexec: bytes = OWN_AUTOEXEC  # C:\AUTOEXEC.BAT before INSTALL
 
     def __repr__(self) -> str:
         return self.name
@@ -120,26 +130,35 @@ INFECTOR_RESIDENT = InstallCase('resident_infector', 'A', '', 'C:\\GUARD', 5, IN
                                 before_run=(INFECTOR,))
 APPENDED = InstallCase('home_given_and_appended', 'B', 'C:\\BW /A', 'C:\\BW', 0, ALL_CLEAR,
                        through_autoexec=True)
+# /A onto an AUTOEXEC.BAT whose last line has no CR LF: the line stays whole
+# and the appended lines still run.
+APPENDED_UNENDED = InstallCase('appended_to_a_last_line_without_cr_lf', 'A', '/A', 'C:\\GUARD', 0,
+                               ALL_CLEAR, through_autoexec=True,
+                               own_autoexec=OWN_AUTOEXEC_UNENDED)
+# /A onto one that ends in Ctrl-Z: the lines go in front of it, or they
+# would never run.
+APPENDED_CTRL_Z = InstallCase('appended_before_a_ctrl_z', 'A', '/A', 'C:\\GUARD', 0, ALL_CLEAR,
+                              through_autoexec=True, own_autoexec=OWN_AUTOEXEC_CTRL_Z)
 INSTALLED_AGAIN = InstallCase('installed_again', 'A', '', 'C:\\GUARD', 0, ALL_CLEAR, again=True)
 # From the unpacked ZIP on the drive it installs onto, which INSTALL leaves
 # for the home directory while it still reads its own lines.
 FROM_ZIP = InstallCase('from_the_unpacked_zip', 'C', '', 'C:\\GUARD', 0, ALL_CLEAR)
 
 
-def prepare_drive_c(drive_c) -> None:
+def prepare_drive_c(drive_c, own_autoexec: bytes = OWN_AUTOEXEC) -> None:
     """Puts the harness's programs and the user's own AUTOEXEC.BAT on an
     empty drive C: (a DiskImage, or a layout's volume)."""
     drive_c.make_directory(dosbox_pc.TOOLS_DIR)
     for program in TOOLS:
         drive_c.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}', (BUILD / 'bin' / program).read_bytes())
-    drive_c.write_file('C:\\AUTOEXEC.BAT', OWN_AUTOEXEC)
+    drive_c.write_file('C:\\AUTOEXEC.BAT', own_autoexec)
 
 
-def empty_disk(path: Path) -> DiskImage:
+def empty_disk(path: Path, own_autoexec: bytes = OWN_AUTOEXEC) -> DiskImage:
     """A fresh hard disk with one FAT partition, empty but for what
     prepare_drive_c puts there."""
     image = DiskImage(path)
-    prepare_drive_c(image)
+    prepare_drive_c(image, own_autoexec)
     return image
 
 
@@ -171,8 +190,8 @@ def session_lines(case: InstallCase) -> tuple[list[str], str]:
     the run."""
     install = f'CALL INSTALL {case.arguments}'.rstrip()
     source = [f'{case.drive}:'] if case.drive != 'C' else ['C:', f'CD {UNZIPPED_PROGRAMS}']
-    # A key typed ahead for the pause between INSTALL's two screens of lines.
-    typed = [f'{dosbox_pc.TOOLS_DIR}\\KEYSTUFF.COM x', install]
+    # A key typed ahead for each of INSTALL's pauses.
+    typed = [f'{dosbox_pc.TOOLS_DIR}\\KEYSTUFF.COM {"x" * PAUSES}', install]
     installs = [*typed, *source, *typed] if case.again else typed
     setup = [*source, *installs, f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM {INSTALL_SCREEN}',
              *case.before_run]
@@ -188,28 +207,59 @@ def screen_rows(dump: bytes | None) -> list[str]:
             for row in range(25)]
 
 
+def setup_summary(case: InstallCase, settings: list[str]) -> list[str]:
+    """What BWSETUP says on INSTALL's last screen: the settings it wrote, or,
+    when INSTALL ran before, that it kept the file."""
+    if case.again:
+        return [f'BWSETUP: {case.home}\\FILELIST.INI exists and is left as it is;',
+                f'BWSETUP {case.home} /Y writes it again.']
+    return [f'BWSETUP wrote {case.home}\\FILELIST.INI for this PC:',
+            *(f'  {line}' for line in settings)]
+
+
 def check_installation(test, case: InstallCase, image: DiskImage, result: SessionResult,
                        shell_dir: str, memory_kb: int) -> None:
-    """FILELIST.INI for this PC, what INSTALL showed and appended, and the
-    run's status and last screen."""
+    """FILELIST.INI for this PC, the lines INSTALL left in AUTOEXEC.BW and
+    appended, its last screen, and the run's status and last screen."""
     test.assertTrue(result.finished, result.log)
     settings = settings_lines(case.home, shell_dir, memory_kb, case.top_drive)
     test.assertEqual(image.read_file(f'{case.home}\\FILELIST.INI'), dos_text(settings))
-    test.assertFalse(image.exists(f'{case.home}\\INSTALL.$$$'))
-    test.assertFalse(image.exists(f'{case.home}\\AUTOEXEC.$$$'))
-
-    # The last screen: the second part of the lines, then the end's lines.
+    for scratch in ('INSTALL.$$$', 'SETUP.$$$', 'AUTOEXEC.$$1', 'AUTOEXEC.$$2'):
+        test.assertFalse(image.exists(f'{case.home}\\{scratch}'), scratch)
+    test.assertEqual(image.read_file(f'{case.home}\\BWSETUP.EXE'),
+                     (BUILD / 'bin' / 'BWSETUP.EXE').read_bytes())
     lines = autoexec_lines('C:', case.home)
+    test.assertEqual(image.read_file(f'{case.home}\\AUTOEXEC.BW'), dos_text(lines))
+
+    # With /A: the file as it was in its backup, and the lines right after
+    # its last line, no blank line between, and none hidden behind a Ctrl-Z.
+    own = case.own_autoexec
+    if case.through_autoexec:
+        text = own.split(b'\x1a', 1)[0]
+        ended = text if text.endswith(b'\r\n') else text + b'\r\n'
+        test.assertEqual(image.read_file('C:\\AUTOEXEC.BAT'), ended + dos_text(lines))
+        test.assertEqual(image.read_file(BACKUP), own)
+    else:
+        test.assertEqual(image.read_file('C:\\AUTOEXEC.BAT'), own)
+        test.assertFalse(image.exists(BACKUP))
+
+    # The last screen: BWSETUP's summary, kept past the fingerprint screen,
+    # then what became of the lines.
     shown = screen_rows(image.read_file(INSTALL_SCREEN))
     installed = f'BaitWard is installed in {case.home} and has fingerprinted this PC.'
     test.assertIn(installed, shown, '\n'.join(shown))
     end = shown.index(installed)
-    test.assertEqual(shown[end - len(lines) + SHOWN_FIRST:end], lines[SHOWN_FIRST:],
-                     '\n'.join(shown))
-    kept = (f'The FILELIST.INI found there is kept; BWSETUP {case.home} /Y writes a new one.')
-    test.assertEqual(kept in shown, case.again, '\n'.join(shown))
-    appended = b'\r\n' + dos_text(lines) if case.through_autoexec else b''
-    test.assertEqual(image.read_file('C:\\AUTOEXEC.BAT'), OWN_AUTOEXEC + appended)
+    if case.through_autoexec:
+        tail = [f'BWSETUP appended AUTOEXEC.BW to C:\\AUTOEXEC.BAT;',
+                f'{BACKUP} holds the file as it was before.', installed]
+    else:
+        tail = [installed,
+                f'The lines shown are in {case.home}\\AUTOEXEC.BW: add them to C:\\AUTOEXEC.BAT,',
+                f'or append them with {case.home}\\BWSETUP /A {case.home}\\AUTOEXEC.BW'
+                f' C:\\AUTOEXEC.BAT']
+    expected = [*setup_summary(case, settings), *tail]
+    start = end - expected.index(installed)
+    test.assertEqual(shown[start:start + len(expected)], expected, '\n'.join(shown))
 
     test.assertIsNotNone(result.screen, result.log)
     test.assertEqual(result.status, case.status, result.screen_text())

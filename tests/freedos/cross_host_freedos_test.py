@@ -1,11 +1,10 @@
 """The same scenarios leave the same 80x25 cells, characters and attributes,
 the cursor in the same place and the same exit status on FreeDOS as on
 DOSBox and on the POSIX host: the DOSBox layer's pairs, each run on all
-three, plus a run without a debugger, whose row 3 holds the command
-processor's own "Bad command or file name" on FreeDOS and on the POSIX host
-(both write it to the console; DOSBox's shell sends its message where the
-checker sends standard output, to NUL). That row alone is left out of the
-comparison, and must hold each command processor's message."""
+three. A case may leave out the rows where a command processor's own output
+lands, and must then name each host's text there. (A run without a debugger
+no longer reaches a command processor: it ends in the error report, whose
+failing address is each build's own, so it is checked on each layer alone.)"""
 
 from __future__ import annotations
 
@@ -19,8 +18,6 @@ import freedos_pc  # first: it puts the DOSBox layer's modules on the path
 import cross_host_test  # noqa: E402
 import freedos_guard  # noqa: E402
 from cross_host_test import DEMO_PC, SCREEN_CAPTURE, Pair  # noqa: E402
-from dosbox_pc import DiskImage  # noqa: E402
-from guard_disk import SHELL_DIR  # noqa: E402
 
 
 @dataclasses.dataclass(frozen=True)
@@ -31,17 +28,7 @@ class ThreeHosts:
     processor_rows: tuple[tuple[str, int, str], ...] = ()
 
 
-def remove_posix_debugger(pc: Path) -> None:
-    for debugger in (pc / 'C' / 'DOS').glob('DEBUG.*'):
-        debugger.unlink()
-
-
-CASES = tuple(ThreeHosts(pair) for pair in cross_host_test.PAIRS) + (
-    ThreeHosts(Pair('no_debugger', '', 3, posix_change=remove_posix_debugger,
-                    dos_change=lambda image: image.delete_file(f'{SHELL_DIR}\\DEBUG.COM')),
-               processor_rows=(('posix', 3, 'Bad command or file name'),
-                               ('freedos', 3, 'Bad command or filename - "DEBUG".'))),
-)
+CASES = tuple(ThreeHosts(pair) for pair in cross_host_test.PAIRS)
 
 
 def run_freedos(pair: Pair, root: Path) -> tuple[bytes | None, int | None, tuple[int, int] | None]:

@@ -28,13 +28,16 @@ DRIVES_C_TO_G = Layout('drives_c_to_g', (
      Partition(16, 8, logical=True)),
     (Partition(16, 8),)))
 # One boot a case, so fewer cases than on DOSBox: the default home goes
-# onto the PC of drives C: to G:, and the home given with /A is installed
-# from the ZIP unpacked on drive C:.
+# onto the PC of drives C: to G:, the home given with /A is installed
+# from the ZIP unpacked on drive C:, and /A meets AUTOEXEC.BAT files that
+# end without CR LF and in Ctrl-Z, as FreeCOM reads them.
 CASES = (
     dataclasses.replace(release_install.INFECTOR_RESIDENT, drive='B'),
     dataclasses.replace(release_install.DEFAULT, name=DRIVES_C_TO_G.name, drive='B', top_drive=4),
     dataclasses.replace(release_install.APPENDED, name='appended_from_the_unpacked_zip',
                         drive='C'),
+    dataclasses.replace(release_install.APPENDED_UNENDED, drive='B'),
+    dataclasses.replace(release_install.APPENDED_CTRL_Z, drive='B'),
 )
 SHELL_DIR = 'A:'
 
@@ -46,9 +49,9 @@ def run_case(case: InstallCase, root: Path) -> tuple[object, SessionResult]:
     if case.name == DRIVES_C_TO_G.name:
         built = disk_layouts.build_layout(DRIVES_C_TO_G, work / 'disks')
         drive_c, disks = built.drives['C'], built.disks
-        release_install.prepare_drive_c(drive_c)
+        release_install.prepare_drive_c(drive_c, case.own_autoexec)
     else:
-        drive_c = release_install.empty_disk(root / f'{case.name}.img')
+        drive_c = release_install.empty_disk(root / f'{case.name}.img', case.own_autoexec)
         disks = [drive_c.path]
     floppy = None
     if case.drive == 'C':

@@ -19,10 +19,11 @@ namespace fs = std::filesystem;
 }  // namespace
 
 std::vector<std::string> InstalledPrograms() {
-  std::vector<std::string> programs{"bin/baitward", "libexec/baitward/command",
-                                    "libexec/baitward/debug", "libexec/baitward/getpart"};
+  std::vector<std::string> programs{"bin/baitward", "sbin/baitward-setup",
+                                    "libexec/baitward/command", "libexec/baitward/debug",
+                                    "libexec/baitward/getpart"};
   if (BAITWARD_HAS_BWSETUP) {
-    programs.push_back("libexec/baitward/bwsetup");
+    programs.push_back("bin/bwsetup");
   }
   return programs;
 }
@@ -54,11 +55,15 @@ std::vector<std::string> ExpectedInstall() {
     expected.push_back("0755 share/baitward/BAIT" + std::to_string(bait) +
                        (bait == 5 ? ".EXE" : ".COM"));
   }
-  for (const char* document : {"CHANGELOG.md", "LICENSE", "PC.INI", "README.md", "baitward.cron",
-                               "baitward.service", "baitward.timer"}) {
+  expected.push_back("0644 share/baitward/PC.INI");
+  for (const char* document :
+       {"CHANGELOG.md", "LICENSE", "README", "examples/PC.INI", "examples/baitward.cron",
+        "examples/baitward.service", "examples/baitward.timer"}) {
     expected.push_back(std::string("0644 share/doc/baitward/") + document);
   }
-  expected.push_back("0644 share/man/man1/baitward.1");
+  for (const char* page : {"man1/baitward.1.gz", "man1/bwsetup.1.gz", "man8/baitward-setup.8.gz"}) {
+    expected.push_back(std::string("0644 share/man/") + page);
+  }
   std::sort(expected.begin(), expected.end(),
             [](const std::string& a, const std::string& b) { return a.substr(5) < b.substr(5); });
   return expected;
@@ -138,6 +143,12 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+std::string GunzippedFile(const std::string& path) {
+  const platformtest::Finished gzip =
+      platformtest::RunProgram("/bin/gzip", {"-dc", path}, "/", std::nullopt);
+  return gzip.status == 0 ? gzip.output : std::string();
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

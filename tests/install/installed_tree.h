@@ -74,6 +74,8 @@ std::string TreeDifferences(const std::map<std::string, TreeEntry>& before,
 
 // The bytes of a host file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The bytes of a gzip file, uncompressed; empty when it cannot be read.
+std::string GunzippedFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 
 // A host path as a DOS path on a PC whose C: is the host root.

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "installed_tree.h"
+#include "platform/program_test_support.h"
 
 namespace installtest {
 namespace {
@@ -49,6 +51,32 @@ TEST(InstalledLayout, ProgramsCarryNoDebugInformationOrSymbols) {
     EXPECT_EQ(bytes.find(".debug_info"), std::string::npos);
     EXPECT_EQ(bytes.find(".symtab"), std::string::npos);
   }
+}
+
+// An install from a tree that was configured but not built stops before it
+// copies anything, and says what to run: no half-filled prefix.
+TEST(InstalledLayout, AnUnbuiltTreeInstallsNothing) {
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.Root().empty());
+  const std::string build = scratch.Path("build");
+  const platformtest::Finished configure = platformtest::RunProgram(
+      BAITWARD_CMAKE, {"-S", BAITWARD_SOURCE_DIR, "-B", build}, scratch.Root(), std::nullopt);
+  ASSERT_EQ(configure.status, 0) << configure.output << configure.errors;
+  const std::string prefix = scratch.Path("prefix");
+  const platformtest::Finished install = platformtest::RunProgram(
+      BAITWARD_CMAKE, {"--install", build, "--prefix", prefix}, scratch.Root(), std::nullopt);
+  EXPECT_NE(install.status, 0);
+  // CMake wraps its messages: every run of blanks and line ends as one blank.
+  std::string errors;
+  for (char c : install.errors) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || errors.empty() || errors.back() != ' ') {
+      errors += blank ? ' ' : c;
+    }
+  }
+  EXPECT_NE(errors.find("is not built: run cmake --build " + build + " first"), std::string::npos)
+      << install.errors;
+  EXPECT_FALSE(std::filesystem::exists(prefix));
 }
 
 }  // namespace

@@ -86,10 +86,13 @@ TEST(RealMachine, TheManualsRecipeEndsAllClear) {
   const std::string disk = ReadFile(std::string(BAITWARD_DEMO_PC_DIR) + "/hd0.disk");
   ASSERT_GT(disk.size(), (kVolumeStart + 1) * kSectorSize);
   WriteFile(tree.Scratch("hd0.disk"), disk);
-  // The user's edit of PC.INI: the devices of this machine.
-  const std::string example = tree.Path("share/doc/baitward/PC.INI");
-  WriteFile(example, Moved(ReadFile(example), tree));
-  const std::string recipe = ManualRecipe(ReadFile(tree.Path("share/man/man1/baitward.1")));
+  // The user's edit of PC.INI: the devices of this machine, uncommented.
+  const std::string example = tree.Path("share/baitward/PC.INI");
+  std::string edited = Moved(ReadFile(example), tree);
+  ReplaceAll(edited, "\n;C = ", "\nC = ");
+  ReplaceAll(edited, "\n;80 = ", "\n80 = ");
+  WriteFile(example, edited);
+  const std::string recipe = ManualRecipe(GunzippedFile(tree.Path("share/man/man1/baitward.1.gz")));
   ASSERT_NE(recipe.find("baitward /CREATE\nbaitward\n"), std::string::npos) << recipe;
 
   const e2e::TerminalResult result = RunScript(tree, Moved(recipe, tree), "");

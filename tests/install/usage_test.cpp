@@ -148,11 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Lists, ArgumentRule, testing::ValuesIn(kArgumentCases),
 TEST(AnsweredOptionFailure, UnwritableStandardOutputEndsWithStatus1) {
   const InstalledTree tree;
   ASSERT_TRUE(tree.ok()) << tree.error();
-  const Finished run =
-      RunProgram("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", tree.Path("bin/baitward")}, "/",
-                 std::nullopt);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "baitward: write error\n");
+  for (const char* program : {"bin/baitward", "sbin/baitward-setup"}) {
+    SCOPED_TRACE(program);
+    const Finished run = RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", tree.Path(program)}, "/", std::nullopt);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, ProgramName(program) + ": write error\n");
+  }
 }
 
 }  // namespace

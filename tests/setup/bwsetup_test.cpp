@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -168,6 +169,89 @@ TEST(BwSetup, AWrongCommandLineShowsTheUsageAndWritesNothing) {
     EXPECT_EQ(setup.exitStatus, 255) << setup.describe;
     EXPECT_EQ(setup.output.rfind("Usage: BWSETUP homeDir [/Y]\r\n", 0), 0u) << setup.output;
     EXPECT_FALSE(pc.Exists(kSettings));
+  }
+}
+
+// BWSETUP /A as INSTALL runs it from the home directory: what it says, its
+// status, and AUTOEXEC.BAT and its backups after it.
+struct AppendCase {
+  const char* name;
+  std::optional<std::string> autoexec;  // none: there is no AUTOEXEC.BAT
+  int backupsTaken;                     // AUTOEXEC.BW0 up to this many already there
+  int exitStatus;
+  std::string output;
+  std::string autoexecAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const AppendCase& c) {
+  return out << c.name;
+}
+
+class BwSetupAppend : public testing::TestWithParam<AppendCase> {};
+
+constexpr std::string_view kInstallLines = "REM BaitWard\r\nBAITWARD\r\n";
+
+TEST_P(BwSetupAppend, AppendsAfterABackupAndSaysWhere) {
+  const AppendCase& c = GetParam();
+  DemoPc pc;
+  ASSERT_TRUE(pc.ok()) << pc.error();
+  pc.Write("C/GUARD/AUTOEXEC.BW", kInstallLines);
+  if (c.autoexec) {
+    pc.Write("C/AUTOEXEC.BAT", *c.autoexec);
+  }
+  for (int taken = 0; taken < c.backupsTaken; ++taken) {
+    pc.Write("C/AUTOEXEC.BW" + std::to_string(taken), "kept");
+  }
+
+  const SetupRun setup = RunSetup(pc, {"/A", "AUTOEXEC.BW", "C:\\AUTOEXEC.BAT"});
+  EXPECT_EQ(setup.exitStatus, c.exitStatus) << setup.describe;
+  EXPECT_EQ(setup.output, c.output);
+  EXPECT_EQ(pc.Read("C/AUTOEXEC.BAT"), c.autoexecAfter);
+  const std::string newBackup = "C/AUTOEXEC.BW" + std::to_string(c.backupsTaken);
+  EXPECT_EQ(pc.Exists(newBackup), c.exitStatus == 0 && c.autoexec.has_value());
+  if (c.exitStatus == 0 && c.autoexec) {
+    EXPECT_EQ(pc.Read(newBackup), *c.autoexec);
+  }
+  for (int taken = 0; taken < c.backupsTaken; ++taken) {
+    EXPECT_EQ(pc.Read("C/AUTOEXEC.BW" + std::to_string(taken)), "kept");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Autoexecs, BwSetupAppend,
+    testing::Values(AppendCase{"LastLineWithoutLineEnd", "@ECHO OFF\r\nPATH C:\\DOS", 0, 0,
+                               "BWSETUP appended AUTOEXEC.BW to C:\\AUTOEXEC.BAT;\r\n"
+                               "C:\\AUTOEXEC.BW0 holds the file as it was before.\r\n",
+                               "@ECHO OFF\r\nPATH C:\\DOS\r\n" + std::string(kInstallLines)},
+                    AppendCase{"EarlierBackupsKept", "@ECHO OFF\r\n\x1A", 3, 0,
+                               "BWSETUP appended AUTOEXEC.BW to C:\\AUTOEXEC.BAT;\r\n"
+                               "C:\\AUTOEXEC.BW3 holds the file as it was before.\r\n",
+                               "@ECHO OFF\r\n" + std::string(kInstallLines)},
+                    AppendCase{"NoAutoexec", std::nullopt, 0, 0,
+                               "BWSETUP wrote C:\\AUTOEXEC.BAT with the lines of AUTOEXEC.BW.\r\n",
+                               std::string(kInstallLines)},
+                    AppendCase{
+                        "EveryBackupNameTaken", "@ECHO OFF\r\n", 10, 1,
+                        "BWSETUP: C:\\AUTOEXEC.BAT is left as it is: its backup names .BW0\r\n"
+                        "to .BW9 are all taken; delete those you no longer need.\r\n",
+                        "@ECHO OFF\r\n"}),
+    testsupport::CaseName());
+
+TEST(BwSetup, SlashAWithoutTwoFilesShowsTheUsageAndChangesNothing) {
+  const std::vector<std::string> wrongLines[] = {{"/A", "AUTOEXEC.BW"},
+                                                 {"/A", "AUTOEXEC.BW", "C:\\AUTOEXEC.BAT", "/Y"}};
+  for (const std::vector<std::string>& arguments : wrongLines) {
+    SCOPED_TRACE(testing::Message() << arguments.size() << " arguments");
+    DemoPc pc;
+    ASSERT_TRUE(pc.ok()) << pc.error();
+    pc.Write("C/GUARD/AUTOEXEC.BW", kInstallLines);
+    pc.Write("C/AUTOEXEC.BAT", "@ECHO OFF\r\n");
+
+    const SetupRun setup = RunSetup(pc, arguments);
+    EXPECT_EQ(setup.exitStatus, 255) << setup.describe;
+    EXPECT_EQ(setup.output.rfind("Usage: BWSETUP homeDir [/Y]\r\n", 0), 0u) << setup.output;
+    EXPECT_EQ(pc.Read("C/AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+    EXPECT_FALSE(pc.Exists("C/AUTOEXEC.BW0"));
   }
 }
 

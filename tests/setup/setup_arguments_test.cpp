@@ -12,6 +12,8 @@ struct ArgumentCase {
   Request request;
   std::string_view homeDir;
   bool overwrite;
+  std::string_view linesFile = {};
+  std::string_view batchFile = {};
 };
 
 constexpr ArgumentCase kCases[] = {
@@ -31,9 +33,19 @@ constexpr ArgumentCase kCases[] = {
     {" C:\\GUARD D:\\GUARD", Request::kWrongUsage, "", false},
     {" C:\\GUARD /YES", Request::kWrongUsage, "", false},
     {" C:\\GUARD /_", Request::kWrongUsage, "", false},
+    // /A: a lines file and a batch file, relative or full, in that order.
+    {" /A C:\\GUARD\\AUTOEXEC.BW C:\\AUTOEXEC.BAT", Request::kAppend, "", false,
+     "C:\\GUARD\\AUTOEXEC.BW", "C:\\AUTOEXEC.BAT"},
+    {" AUTOEXEC.BW /a C:\\AUTOEXEC.BAT", Request::kAppend, "", false, "AUTOEXEC.BW",
+     "C:\\AUTOEXEC.BAT"},
+    {" /A AUTOEXEC.BW", Request::kWrongUsage, "", false},
+    {" /A", Request::kWrongUsage, "", false},
+    {" /A A.BW B.BAT C.BAT", Request::kWrongUsage, "", false},
+    {" /A A.BW B.BAT /Y", Request::kWrongUsage, "", false},
+    {" /A A.BW B.BAT /?", Request::kUsage, "", false},
 };
 
-TEST(ParseSetupArguments, TakesOneFullHomeDirectoryAndSlashY) {
+TEST(ParseSetupArguments, TakesOneFullHomeDirectoryAndSlashYOrSlashAAndTwoFiles) {
   for (const ArgumentCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << "tail \"" << c.tail << "\"");
     const SetupArguments arguments = ParseSetupArguments(c.tail);
@@ -41,6 +53,10 @@ TEST(ParseSetupArguments, TakesOneFullHomeDirectoryAndSlashY) {
     if (c.request == Request::kWrite) {
       EXPECT_EQ(arguments.homeDir, c.homeDir);
       EXPECT_EQ(arguments.overwrite, c.overwrite);
+    }
+    if (c.request == Request::kAppend) {
+      EXPECT_EQ(arguments.linesFile, c.linesFile);
+      EXPECT_EQ(arguments.batchFile, c.batchFile);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "setup/setup_arguments.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace setup {
 namespace {
@@ -43,7 +44,8 @@ bool IsFullDirectory(std::string_view path) {
 
 SetupArguments ParseSetupArguments(std::string_view tail) {
   SetupArguments arguments;
-  bool homeGiven = false;
+  std::vector<std::string_view> names;
+  bool append = false;
   std::string_view rest = tail;
   for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     if (IsSwitch(word, '?')) {
@@ -52,17 +54,27 @@ SetupArguments ParseSetupArguments(std::string_view tail) {
     }
     if (IsSwitch(word, 'Y')) {
       arguments.overwrite = true;
-      continue;
-    }
-    if (homeGiven) {
+    } else if (IsSwitch(word, 'A')) {
+      append = true;
+    } else if (names.size() < 3) {
+      names.push_back(word);
+    } else {
       return {};
     }
-    homeGiven = true;
-    arguments.homeDir = word;
   }
-  if (!homeGiven) {
+  if (append) {
+    if (names.size() != 2 || arguments.overwrite) {
+      return {};
+    }
+    arguments.linesFile = names[0];
+    arguments.batchFile = names[1];
+    arguments.request = Request::kAppend;
+    return arguments;
+  }
+  if (names.size() != 1) {
     return {};
   }
+  arguments.homeDir = names[0];
   if (arguments.homeDir.size() > 4 && arguments.homeDir.back() == '\\') {
     arguments.homeDir.pop_back();
   }

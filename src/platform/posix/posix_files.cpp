@@ -111,8 +111,9 @@ DosResult<Handle> PosixFiles::Create(std::string_view path) {
       return {0, error};
     }
   }
+  // Owner only: the fingerprints and sector copies are as private as the disks.
   int descriptor = paths_.DriveFolder(file.value.drive)
-                       .Open(file.value.relativePath, O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
+                       .Open(file.value.relativePath, O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY, 0600);
   if (descriptor < 0) {
     return {0, DosErrorOfBeneath(errno)};
   }
