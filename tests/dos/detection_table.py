@@ -364,7 +364,7 @@ DETECTIONS = (
     # The exposure's scratch bait meets create, write, close, rename and
     # delete; the calls after the run show each stand-in at work.
     Detection('create_and_write', 'CREATINF.COM', caught_by_scratch_bait(
-        'the scratch bait, created and written, reads back grown after its close'),
+        'the scratch bait, written and closed, reads back grown'),
         written_file_infected, after=(f'{DOSCALL} W {HOME}\\BAIT9.COM',),
         tools=('DOSCALL.COM',)),
     Detection('rename', 'RENINF.COM', caught_by_scratch_bait(

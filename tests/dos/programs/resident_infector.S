@@ -18,10 +18,11 @@
 //   TRIGGER_FCB     the file that FCB find-first or find-next (AH=11h, 12h)
 //                   reports, in the current directory of its drive
 //   TRIGGER_ATTRIB  get or set attributes (AH=43h), before DOS answers
-//   TRIGGER_CREATE  create (AH=3Ch, 5Bh) of a BAIT file: once DOS has
-//                   closed that handle (AH=3Eh), the file is infected by
-//                   its name, as a slow infector meets programs being
-//                   written; one handle is remembered
+//   TRIGGER_CREATE  create (AH=3Ch, 5Bh) or open for writing (AH=3Dh, AL
+//                   access 1 or 2) of a BAIT file: once DOS has closed
+//                   that handle (AH=3Eh), the file is infected by its
+//                   name, as a slow infector meets programs being
+//                   written; the last such handle is remembered
 //   TRIGGER_RENAME  rename (AH=56h), before DOS renames: the old name
 //   TRIGGER_DELETE  delete (AH=41h) of a BAIT file, before DOS deletes it:
 //                   the file named is about to go, so BAIT1.COM of its
@@ -132,6 +133,11 @@ handler:
   je onOpen
   cmpb $0x3E, %ah
   je onClose
+  cmpb $0x3D, %ah
+  jne 1f
+  testb $3, %al
+  jnz onOpen
+1:
 #endif
 #if HOOK_OPEN_CLOSE
   cmpb $0x3D, %ah
