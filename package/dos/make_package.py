@@ -26,6 +26,8 @@ FLOPPY_SERIAL = '42570105'
 FLOPPY_LABEL = 'BAITWARD'
 PROGRAM_DIR = 'PROGS/BAITWARD'
 DOC_DIR = 'DOC/BAITWARD'
+# The bait programs INSTALL copies: four .COM and one MZ .EXE.
+BAIT_NAMES = ('BAIT1.COM', 'BAIT2.COM', 'BAIT3.COM', 'BAIT4.COM', 'BAIT5.EXE')
 
 
 class PackageError(Exception):
@@ -99,8 +101,7 @@ def package_files(args: argparse.Namespace) -> dict[str, bytes]:
     programs = Path(args.programs)
     for name in ('BAITWARD.EXE', 'BWSETUP.EXE', 'DEBUG.COM', 'GETPART.EXE'):
         files[f'{PROGRAM_DIR}/{name}'] = (programs / name).read_bytes()
-    for number in range(1, 6):
-        name = f'BAIT{number}.COM'
+    for name in BAIT_NAMES:
         files[f'{PROGRAM_DIR}/{name}'] = (Path(args.baits) / name).read_bytes()
     files[f'{PROGRAM_DIR}/INSTALL.BAT'] = ascii_text(source / 'INSTALL.BAT')
     files[f'{DOC_DIR}/BAITWARD.TXT'] = manual_text(Path(args.manual))
@@ -144,7 +145,7 @@ def write_floppy(path: Path, files: dict[str, bytes], date: datetime.date) -> No
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--programs', required=True, help='the DOS build\'s bin directory')
-    parser.add_argument('--baits', required=True, help='the directory of BAIT1.COM to BAIT5.COM')
+    parser.add_argument('--baits', required=True, help='the directory of the bait programs')
     parser.add_argument('--manual', default=str(Path(__file__).resolve().parent / 'BAITWARD.TXT'),
                         help='the manual: UTF-8, LF line ends (package/dos/BAITWARD.TXT)')
     parser.add_argument('--license', required=True)

@@ -142,7 +142,7 @@ def long_exposure_line(bait5: str) -> Callable[[DiskImage], None]:
         install_tool('PATHFOLD.COM')(image)
         text = image.read_file(f'{HOME}\\FILELIST.INI')
         text = text.replace(HOME.encode(), LONG_HOME.encode(), 1)
-        text = text.replace(b'BAIT5.COM', bait5.encode())
+        text = text.replace(b'BAIT5.EXE', bait5.encode())
         image.write_file(f'{HOME}\\FILELIST.INI', text)
     return change
 
@@ -223,7 +223,7 @@ SCENARIOS = (
     Scenario('resident_infector', 5,
              ((2, 'AFTER EXPOSURE', 0x1F),
               (5, '! ERROR BAIT1.COM CHANGED !', WHITE_ON_BLACK),
-              (9, '! ERROR BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (9, '! ERROR BAIT5.EXE CHANGED !', WHITE_ON_BLACK),
               (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
              setup=(f'{dosbox_pc.TOOLS_DIR}\\INFECTOR.COM',)),
     Scenario('memory_lowered', 6,
@@ -272,22 +272,22 @@ SCENARIOS = (
     Scenario('exposure_line_of_123', 5,
              ((2, 'AFTER EXPOSURE', 0x1F),
               (5, '! ERROR BAIT1.COM CHANGED !', WHITE_ON_BLACK),
-              (9, '! ERROR ..\\GUARD\\BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (9, '! ERROR ..\\GUARD\\BAIT5.EXE CHANGED !', WHITE_ON_BLACK),
               (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
-             change=long_exposure_line('..\\GUARD\\BAIT5.COM'), setup=LONG_HOME_SETUP),
+             change=long_exposure_line('..\\GUARD\\BAIT5.EXE'), setup=LONG_HOME_SETUP),
     # 124 and 125 characters: the report under the exposure's banner, before
     # any bait runs, and its key wait, answered.
     Scenario('exposure_line_of_124', 255,
              ((2, 'Exposing BAIT Files to Any Viruses in Memory ...', 0x1F),
               (4, 'Illegal function call in module BAITWARD at address', WHITE_ON_BLACK),
               (6, 'Hit any key to return to system', WHITE_ON_BLACK)),
-             cursor=(7, 1), change=long_exposure_line('.\\.\\.\\.\\.\\BAIT5.COM'),
+             cursor=(7, 1), change=long_exposure_line('.\\.\\.\\.\\.\\BAIT5.EXE'),
              setup=LONG_HOME_SETUP),
     Scenario('exposure_line_of_125', 255,
              ((2, 'Exposing BAIT Files to Any Viruses in Memory ...', 0x1F),
               (4, 'Illegal function call in module BAITWARD at address', WHITE_ON_BLACK),
               (6, 'Hit any key to return to system', WHITE_ON_BLACK)),
-             cursor=(7, 1), change=long_exposure_line('..\\GUARD\\.\\BAIT5.COM'),
+             cursor=(7, 1), change=long_exposure_line('..\\GUARD\\.\\BAIT5.EXE'),
              setup=LONG_HOME_SETUP),
     # A DOS before 3.30 (FAKEVER.COM makes it answer 3.20): one line and
     # status 255 before anything else runs. The text is padded to 78
@@ -488,7 +488,7 @@ class LargeBaitFilesOnDosboxTest(unittest.TestCase):
     def test_create_fingerprints_the_large_files(self):
         create = next(scenario for scenario in SCENARIOS if scenario.name == 'create')
         assert_ended_as(self, create, self.create)
-        files = [self.baits[name] for name in guard_disk.BAIT_NAMES]
+        files = list(self.baits.values())
         self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK1.CHK'),
                          b''.join(bait[:32] for bait in files))
         self.assertEqual(self.created.read_file(f'{HOME}\\FILECHK2.CHK'),
@@ -518,6 +518,8 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
     def test_bait_programs_get_at_least_560_kb_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-measure-') as work:
             baits = guard_disk.shipped_baits()
+            # The measuring program in place of the fifth bait.
+            del baits['BAIT5.EXE']
             baits['BAIT5.COM'] = (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()
             image = guard_disk.guard_image(Path(work) / 'measure.img', baits)
             stamp = f'{dosbox_pc.TOOLS_DIR}\\TICKS.COM'

@@ -15,7 +15,8 @@ from pathlib import Path
 import dosbox_pc
 import guard_disk
 from baitward_dosbox_test import SCENARIOS, Scenario, assert_ended_as
-from detection_table import DETECTIONS, Detection, Evidence, Outcome
+import release_install
+from detection_table import AUTOEXEC_LINES, CHECKER, DETECTIONS, Detection, Evidence, Outcome
 from dosbox_pc import DiskImage, SessionResult
 from guard_disk import HOME, SHELL_DIR
 
@@ -31,13 +32,18 @@ def prepared(created: DiskImage, root: Path, detection: Detection) -> DiskImage:
     for program in detection.programs():
         image.write_file(f'{dosbox_pc.TOOLS_DIR}\\{program}',
                          (guard_disk.BUILD / 'bin' / program).read_bytes())
+    if detection.through_autoexec:
+        image.write_file(AUTOEXEC_LINES, release_install.dos_text(
+            release_install.autoexec_lines('C:', HOME)))
     return image
 
 
 def untouched(before: DiskImage, after: DiskImage, detection: Detection) -> list[str]:
     """What the stand-in changed outside its reach: the guard's programs,
     and the two sectors the guard fingerprints unless they are its own."""
-    problems = [f'{path} changed' for path in GUARD_PROGRAMS
+    kept = [path for path in GUARD_PROGRAMS
+            if not (detection.through_autoexec and path == CHECKER)]
+    problems = [f'{path} changed' for path in kept
                 if after.read_file(path) != before.read_file(path)]
     for sector in (0, dosbox_pc.PARTITION_START):
         if sector in detection.sectors:
@@ -61,9 +67,9 @@ class DetectionOnDosboxTest(unittest.TestCase):
 
     @classmethod
     def run_session(cls, image: DiskImage, work: Path, setup: list[str], command: str,
-                    after: list[str]) -> SessionResult:
+                    keys: str, after: list[str]) -> SessionResult:
         return dosbox_pc.run_session(image, work, [*guard_disk.session_setup(), *setup], command,
-                                     after=after)
+                                     keys=keys, after=after)
 
     @classmethod
     def parallel_sessions(cls, wanted: int) -> int:
@@ -74,14 +80,14 @@ class DetectionOnDosboxTest(unittest.TestCase):
         cls.work = tempfile.TemporaryDirectory(prefix='baitward-detection-')
         root = Path(cls.work.name)
         cls.created = cls.guard_image(root / 'created.img')
-        cls.create = cls.run_session(cls.created, root / 'create', [], CREATE.command, [])
+        cls.create = cls.run_session(cls.created, root / 'create', [], CREATE.command, '', [])
         cls.results: dict[str, tuple[DiskImage, SessionResult]] = {}
 
         def run(detection: Detection) -> None:
             image = prepared(cls.created, root, detection)
             cls.results[detection.name] = (image, cls.run_session(
-                image, root / detection.name, list(detection.setup_lines()), 'BAITWARD',
-                list(detection.after)))
+                image, root / detection.name, list(detection.setup_lines()), detection.command(),
+                detection.keys(), list(detection.after)))
 
         with concurrent.futures.ThreadPoolExecutor(cls.parallel_sessions(len(cls.ROWS))) as pool:
             list(pool.map(run, cls.ROWS))
@@ -99,7 +105,15 @@ class DetectionOnDosboxTest(unittest.TestCase):
                 outcome = self.outcome(detection)
                 scenario = Scenario(detection.name, outcome.status, outcome.rows,
                                     cursor=outcome.cursor)
-                assert_ended_as(self, scenario, self.results[detection.name][1])
+                result = self.results[detection.name][1]
+                assert_ended_as(self, scenario, result)
+                rows = [result.row_text(row) for row in range(1, 26)]
+                for text in outcome.lines:
+                    self.assertTrue(any(row.startswith(text) for row in rows),
+                                    f'no row starts with {text!r}:\n{result.screen_text()}')
+                for text in outcome.absent:
+                    self.assertFalse(any(text in row for row in rows),
+                                     f'a row holds {text!r}:\n{result.screen_text()}')
 
     def test_what_each_stand_in_did_on_the_disk(self):
         for detection in self.ROWS:
@@ -111,17 +125,24 @@ class DetectionOnDosboxTest(unittest.TestCase):
 
 
 class DetectionTableTest(unittest.TestCase):
-    """The table itself, without DOS: a row is caught exactly when its run
-    ends with a status other than 0, and says why in one line."""
+    """The table itself, without DOS: a run of the checker is caught exactly
+    when it ends with a status other than 0, a run of the lines for
+    AUTOEXEC.BAT exactly when they show their failure message, and each
+    row says why in one line."""
 
     def test_caught_rows_end_with_an_alert_and_missed_rows_all_clear(self):
         for detection in DETECTIONS:
             for outcome in filter(None, (detection.outcome, detection.freedos)):
                 with self.subTest(row=detection.name, status=outcome.status):
-                    self.assertEqual(outcome.caught, outcome.status != 0)
                     texts = [text for _, text, _ in outcome.rows]
-                    self.assertEqual(any('ALL APPEARS TO BE OK' in text for text in texts),
-                                     not outcome.caught)
+                    if detection.through_autoexec:
+                        failure = outcome.lines if outcome.caught else outcome.absent
+                        self.assertIn('BaitWard could not run its checks.', failure)
+                        self.assertEqual(texts, [])
+                    else:
+                        self.assertEqual(outcome.caught, outcome.status != 0)
+                        self.assertEqual(any('ALL APPEARS TO BE OK' in text for text in texts),
+                                         not outcome.caught)
                     self.assertNotIn('\n', outcome.reason)
                     self.assertLessEqual(len(outcome.reason), 90)
 

@@ -16,6 +16,7 @@ import subprocess
 from typing import Callable
 
 import dosbox_pc
+import release_install
 from baitward_dosbox_test import (BLINKING_WHITE_ON_RED, CHECK, INFECTION_MARKER, WHITE_ON_BLACK,
                                   WHITE_ON_GREEN, WHITE_ON_RED)
 from dosbox_pc import DiskImage
@@ -30,6 +31,13 @@ BOOT_MARKER_OFFSET = 0x1D0  # in the boot sector of C:
 MBR_MARKER_OFFSET = 0x180  # in the master boot record, before its table
 REDATED = (1990, 1, 1, 12, 0)  # what REDATE.COM sets: 1 January 1990, 12:00
 TAKEN_PARAGRAPHS = 64  # the 1 KB that TAKEMCB.COM takes off the last block
+# What DOSCALL W writes into the file it creates.
+DOSCALL_WRITTEN = b'<DOSCALL WRITE!>'
+# The lines INSTALL gives for AUTOEXEC.BAT, as a batch file of the test disk.
+AUTOEXEC_LINES = f'{TOOLS}\\BWLINES.BAT'
+# What those lines show when the checker could not run.
+FAILURE_LINES = ('BaitWard could not run its checks.', 'Boot from a clean diskette before you go on.')
+CHECKER = f'{HOME}\\BAITWARD.EXE'
 
 
 @dataclasses.dataclass(frozen=True)
@@ -40,7 +48,10 @@ class Outcome:
     rows: tuple[tuple[int, str, int | None], ...]
     caught: bool
     reason: str  # one line
-    cursor: tuple[int, int] = (13, 1)
+    cursor: tuple[int, int] | None = (13, 1)
+    # Of a batch file's run: texts some row starts with, texts no row holds.
+    lines: tuple[str, ...] = ()
+    absent: tuple[str, ...] = ()
 
 
 @dataclasses.dataclass
@@ -62,6 +73,10 @@ class Detection:
     tools: tuple[str, ...] = ()  # further programs those lines run, put in TOOLS
     sectors: tuple[int, ...] = ()  # the sectors the stand-in writes
     freedos: Outcome | None = None
+    # The run through the lines for AUTOEXEC.BAT (AUTOEXEC_LINES) instead
+    # of the checker alone, with a key for their PAUSE; the one row whose
+    # stand-in deletes BAITWARD.EXE.
+    through_autoexec: bool = False
 
     def setup_lines(self) -> tuple[str, ...]:
         return self.setup or (f'{TOOLS}\\{self.program}',)
@@ -69,16 +84,23 @@ class Detection:
     def programs(self) -> tuple[str, ...]:
         return (self.program, *self.tools)
 
+    def command(self) -> str:
+        return f'CALL {AUTOEXEC_LINES}' if self.through_autoexec else 'BAITWARD'
+
+    def keys(self) -> str:
+        return ' ' if self.through_autoexec else ''
+
     def __repr__(self) -> str:
         return self.name
 
 
-def bait_rows(label: str, changed: bool) -> tuple[tuple[int, str, int | None], ...]:
-    """A bait check's last screen: its label, the five lines, and the alert
-    or the all-clear box."""
+def bait_rows(label: str, changed: bool | tuple[str, ...]) -> tuple[tuple[int, str, int | None], ...]:
+    """A bait check's last screen: its label, the five lines (changed: all
+    of them, or the named ones), and the alert or the all-clear box."""
     rows = [(2, label, BANNER)]
     for row, name in enumerate(BAIT_NAMES, start=5):
-        text = f'! ERROR {name} CHANGED !' if changed else f'{name}                 OK {CHECK}'
+        error = changed is True or (changed and name in changed)
+        text = f'! ERROR {name} CHANGED !' if error else f'{name}                 OK {CHECK}'
         rows.append((row, text, WHITE_ON_BLACK))
     if changed:
         rows.append((12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED))
@@ -91,8 +113,25 @@ def missed(reason: str) -> Outcome:
     return Outcome(0, bait_rows('AFTER EXPOSURE', False), False, reason, cursor=(16, 1))
 
 
-def caught_by_baits(label: str, reason: str) -> Outcome:
-    return Outcome(5, bait_rows(label, True), True, reason)
+def caught_by_baits(label: str, reason: str,
+                    changed: bool | tuple[str, ...] = True) -> Outcome:
+    return Outcome(5, bait_rows(label, changed), True, reason)
+
+
+def caught_by_scratch_bait(reason: str) -> Outcome:
+    """The bait alert after the exposure, for a change to the scratch bait
+    that the exposure writes and reads back: the five baits' lines are the
+    exposure's to give, and only the label and the alert are asserted."""
+    return Outcome(5, ((2, 'AFTER EXPOSURE', BANNER),
+                       (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
+                   True, reason)
+
+
+def through_autoexec(caught: bool, reason: str) -> Outcome:
+    """The lines for AUTOEXEC.BAT run with the checker gone: their failure
+    message, or none of it (the errorlevel from before read as all clear)."""
+    return Outcome(0, (), caught, reason, cursor=None,
+                   lines=FAILURE_LINES if caught else (), absent=() if caught else FAILURE_LINES)
 
 
 SECTOR_BANNER = (2, 'Checking BOOT Sector and PARTITION Table ...', BANNER)
@@ -170,6 +209,73 @@ def entry_stamp(image: DiskImage, dos_path: str) -> tuple[int, ...] | None:
     return tuple(int(part) for part in found.groups()) if found else None
 
 
+def entry_stamp_words(image: DiskImage, dos_path: str) -> tuple[int, int] | None:
+    """The time and date words of a file's directory entry on the FAT16
+    volume, found through its directories (the first cluster of each)."""
+    boot = image.boot_sector()
+    sector_bytes, cluster_sectors, reserved, fats, root_entries = struct.unpack_from('<HBHBH', boot, 11)
+    fat_sectors = struct.unpack_from('<H', boot, 22)[0]
+    root = image.start + reserved + fats * fat_sectors
+    root_sectors = root_entries * 32 // sector_bytes
+    data = image.read_sectors(root, root_sectors)
+    parts = dos_path[3:].upper().split('\\')
+    for depth, part in enumerate(parts):
+        stem, _, extension = part.partition('.')
+        key = (stem.ljust(8) + extension.ljust(3)).encode('ascii')
+        entries = (data[at:at + 32] for at in range(0, len(data), 32))
+        entry = next((entry for entry in entries if entry[:11] == key and entry[11] != 0x0F), None)
+        if entry is None:
+            return None
+        if depth == len(parts) - 1:
+            return struct.unpack_from('<HH', entry, 22)
+        cluster = struct.unpack_from('<H', entry, 26)[0]
+        data = image.read_sectors(root + root_sectors + (cluster - 2) * cluster_sectors,
+                                  cluster_sectors)
+    return None
+
+
+def seconds_62(evidence: Evidence) -> list[str]:
+    """The bytes as they were; where DOS sets a date, each bait's time holds
+    62 seconds (31 two-second units) with its date, hour and minute kept,
+    and elsewhere the directory entry is as it was."""
+    problems = baits_changed(lambda before: before)(evidence)
+    for name in BAIT_NAMES:
+        before = entry_stamp_words(evidence.before, bait_path(name))
+        after = entry_stamp_words(evidence.after, bait_path(name))
+        want = (before[0] & 0xFFE0 | 31, before[1]) if evidence.datesSet else before
+        if before is None or after != want:
+            problems.append(f'{name}: time and date {after}, expected {want}')
+    return problems
+
+
+def companion_made(evidence: Evidence) -> list[str]:
+    """The baits as they were, and BAIT5.COM beside BAIT5.EXE holding the
+    head that ends a program at once."""
+    problems = baits_changed(lambda before: before)(evidence)
+    companion = evidence.after.read_file(bait_path('BAIT5.COM'))
+    if companion != INFECTED_HEAD:
+        problems.append(f'BAIT5.COM holds {companion!r}, expected the head')
+    return problems
+
+
+def written_file_infected(evidence: Evidence) -> list[str]:
+    """The baits as they were, and the file DOSCALL W made, BAIT9.COM,
+    holding what it wrote and the marker after it."""
+    problems = baits_changed(lambda before: before)(evidence)
+    made = evidence.after.read_file(bait_path('BAIT9.COM'))
+    if made != DOSCALL_WRITTEN + INFECTION_MARKER:
+        problems.append(f'BAIT9.COM holds {made!r}, expected what was written and the marker')
+    return problems
+
+
+def checker_deleted(evidence: Evidence) -> list[str]:
+    """BAITWARD.EXE gone, the baits as they were."""
+    problems = baits_changed(lambda before: before)(evidence)
+    if evidence.after.exists(CHECKER):
+        problems.append('BAITWARD.EXE is still there')
+    return problems
+
+
 def redated(evidence: Evidence) -> list[str]:
     """The bytes as they were; the date and time REDATED where DOS sets them."""
     problems = baits_changed(lambda before: before)(evidence)
@@ -245,16 +351,35 @@ DETECTIONS = (
         'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
         'grown'), appended()),
     Detection('find_first_next', 'FINDINF.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'the exposure finds each bait with find-first and find-next once it '
-        'has run'),
-        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
+        'AFTER EXPOSURE', 'the exposure passes each bait through find-first and find-next'),
+        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',),
+        freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'FreeCOM finds each bait program with find-first before it runs it')),
     Detection('fcb_find', 'FCBINF.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'the exposure looks each bait up through an FCB (AH=11h, 12h)'),
-        appended(), after=(f'{DOSCALL} C BAIT?.COM',), tools=('DOSCALL.COM',)),
+        'AFTER EXPOSURE', 'the exposure passes each bait\'s name through FCB find (AH=11h, 12h)'),
+        appended(), after=(f'{DOSCALL} C BAIT?.*',), tools=('DOSCALL.COM',)),
     Detection('attributes', 'ATTRINF.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'the exposure gets each bait\'s attributes and sets them as they were '
-        '(AH=43h)'),
+        'AFTER EXPOSURE', 'the exposure gets and sets each bait\'s attributes (AH=43h)'),
         appended(), after=(f'{DOSCALL} A {HOME}\\BAIT2.COM',), tools=('DOSCALL.COM',)),
+    # The exposure's scratch bait meets create, write, close, rename and
+    # delete; the calls after the run show each stand-in at work.
+    Detection('create_and_write', 'CREATINF.COM', caught_by_scratch_bait(
+        'the scratch bait, written and closed, reads back grown'),
+        written_file_infected, after=(f'{DOSCALL} W {HOME}\\BAIT9.COM',),
+        tools=('DOSCALL.COM',)),
+    Detection('rename', 'RENINF.COM', caught_by_scratch_bait(
+        'the scratch bait reads back grown after its rename'),
+        appended(('BAIT2.COM',)),
+        after=(f'{DOSCALL} R {HOME}\\BAIT2.COM {HOME}\\BAIT9.COM',
+               f'{DOSCALL} R {HOME}\\BAIT9.COM {HOME}\\BAIT2.COM'), tools=('DOSCALL.COM',)),
+    # The file deleted goes; the stand-in infects BAIT1.COM beside it.
+    Detection('delete', 'DELINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure deletes its scratch bait: BAIT1.COM beside it changes',
+        ('BAIT1.COM',)), appended(('BAIT1.COM',)), after=(f'{DOSCALL} D {HOME}\\BAIT9.COM',),
+        tools=('DOSCALL.COM',)),
+    Detection('extended_open', 'XOPENINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the exposure opens each bait through extended open (AX=6C00h)'),
+        appended(), after=(f'{DOSCALL} X {HOME}\\BAIT2.COM',), tools=('DOSCALL.COM',)),
     # What the infection does, each struck on EXEC.
     Detection('prepend', 'PREPEND.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the first 32 bytes and the size change'), baits_changed(prepended)),
@@ -262,28 +387,36 @@ DETECTIONS = (
         'AFTER EXPOSURE', 'the first 32 bytes change, though the size does not'),
         baits_changed(head_overwritten)),
     Detection('middle', 'MIDDLE.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'each bait file is compared whole with its stored copy'),
+        'AFTER EXPOSURE', 'each bait\'s whole image is compared, not its head and tail alone'),
         baits_changed(middle_changed)),
     # DOSBox 0.74 answers AX=5701h and keeps the old date: there the row
     # shows the bytes kept and nothing to catch, FreeDOS shows the new date.
     Detection('date_and_time', 'REDATE.COM', missed(
-        'DOSBox answers the date change (AX=5701h) but keeps the old date: nothing changed'),
-        redated, freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'each bait\'s date, time and attributes are compared with those '
-            'recorded')),
+        'DOSBox 0.74 keeps the date it is told to set (AX=5701h): nothing changes'), redated,
+        freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'each bait\'s date and time are compared with those recorded')),
+    Detection('seconds_62', 'SECS62.COM', missed(
+        'DOSBox 0.74 keeps the time it is told to set (AX=5701h): nothing changes'), seconds_62,
+        freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'each bait\'s time is compared with the one recorded: 62 seconds')),
+    # Program kinds: an infector of .EXE files alone, and one that leaves
+    # the .EXE and puts a .COM of its name beside it.
+    Detection('exe_only', 'EXEINF.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'BAIT5.EXE is an MZ program: the one bait it infects', ('BAIT5.EXE',)),
+        appended(('BAIT5.EXE',))),
+    Detection('companion', 'COMPANIO.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'BAIT5.COM beside BAIT5.EXE is a change of that bait', ('BAIT5.EXE',)),
+        companion_made),
     # Stealth.
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
-        sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
+        sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',)),
     Detection('stealth_read', 'READSTLT.COM', missed(
         'all the checker reads comes through interrupt 21h, which answers with the old file'),
         baits_changed(head_moved)),
     # Boot infection, at the first bait program run.
-    Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
-        3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
-            (6, PARTITION_OK, WHITE_ON_BLACK),
-            (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
-        True, 'the sectors are captured again once the bait check after the exposure passes'),
+    Detection('boot_sector_at_exposure', 'BOOTINF.COM', missed(
+        'the boot sector is compared before the exposure only; the next run finds it'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         sectors=(dosbox_pc.PARTITION_START,)),
     Detection('boot_sector_before_the_run', 'BOOTINF.COM', Outcome(
@@ -293,12 +426,9 @@ DETECTIONS = (
         True, 'DEBUG captures the boot sector afresh, and it differs from its fingerprint'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         setup=resident_and_bait1('BOOTINF.COM'), sectors=(dosbox_pc.PARTITION_START,)),
-    Detection('master_boot_record_at_exposure', 'MBRINF.COM', Outcome(
-        4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
-            (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
-            (12, '! WARNING THE PARTITION TABLE HAS BEEN CHANGED !', WHITE_ON_RED)),
-        True, 'the partition table is captured again once the bait check after the exposure '
-        'passes'), sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
+    Detection('master_boot_record_at_exposure', 'MBRINF.COM', missed(
+        'the partition table is compared before the exposure only; the next run finds it'),
+        sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
     Detection('master_boot_record_before_the_run', 'MBRINF.COM', Outcome(
         4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
             (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
@@ -315,6 +445,11 @@ DETECTIONS = (
         'the memory check asks interrupt 12h alone, and 0040:0013 is left as it was'),
         memory_taken, setup=(MEMBAIT, 'COPY C:\\FREEMEM.BIN C:\\OUT\\BEFORE.BIN',
                              f'{TOOLS}\\TAKEMCB.COM', MEMBAIT), tools=('MEMBAIT.COM',)),
+    # Retro attack: RETRO.COM deletes BAITWARD.EXE when it is started, as it
+    # was at the start before this one; the lines for AUTOEXEC.BAT follow.
+    Detection('checker_deleted', 'RETRO.COM', through_autoexec(
+        True, 'the lines test that BAITWARD.EXE is there before they read an errorlevel'),
+        checker_deleted, setup=(f'{TOOLS}\\RETRO.COM', 'BAITWARD'), through_autoexec=True),
 )
 
 
@@ -325,8 +460,8 @@ def shown_lines(outcome: Outcome) -> list[str]:
     shown = [texts[2]] if 2 in texts else []
     errors = [text for row, text in texts.items() if 'ERROR' in text]
     if len(errors) == len(BAIT_NAMES) and all('BAIT' in text for text in errors):
-        errors = ['! ERROR BAITn.COM CHANGED ! for n = 1 to 5']
-    return shown + errors + [texts[12]]
+        errors = ['! ERROR BAITn CHANGED ! for each of the five baits']
+    return shown + errors + ([texts[12]] if 12 in texts else []) + list(outcome.lines)
 
 
 def table_text(freedos: bool = False) -> str:

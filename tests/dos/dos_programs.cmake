@@ -64,10 +64,11 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/probe_timer_hook.S ${PROJECT_SOURCE_DIR}/src/platform/dos/sector_tool_entry.cpp)
 
 # The stand-ins of the detection table: one resident file infector in
-# variants (the DOS call it strikes on, what it does, what it hides; the EXEC
-# and append one, INFECTOR.COM, serves the scenario and install tests too), two
-# boot infectors, a memory thief, and DOSCALL.COM, which makes the calls a
-# run of the checker never makes.
+# variants (the DOS call it strikes on, what it does, what it hides, and a
+# last optional flag; the EXEC and append one, INFECTOR.COM, serves the
+# scenario and install tests too), two boot infectors, a memory thief, a retro
+# attack on the checker, and DOSCALL.COM, which makes the calls a run of the
+# checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
     programs/resident_triggers.inc programs/resident_stealth.inc)
 foreach(variant
@@ -82,15 +83,27 @@ foreach(variant
     "MIDDLE.COM;TRIGGER_EXEC;INFECTION_MIDDLE;STEALTH_NONE"
     "REDATE.COM;TRIGGER_EXEC;INFECTION_DATE;STEALTH_NONE"
     "SIZESTLT.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_SIZE"
-    "READSTLT.COM;TRIGGER_EXEC;INFECTION_MOVE_HEAD;STEALTH_READ")
+    "READSTLT.COM;TRIGGER_EXEC;INFECTION_MOVE_HEAD;STEALTH_READ"
+    "CREATINF.COM;TRIGGER_CREATE;INFECTION_APPEND;STEALTH_NONE"
+    "RENINF.COM;TRIGGER_RENAME;INFECTION_APPEND;STEALTH_NONE"
+    "DELINF.COM;TRIGGER_DELETE;INFECTION_APPEND;STEALTH_NONE"
+    "XOPENINF.COM;TRIGGER_EXTENDED_OPEN;INFECTION_APPEND;STEALTH_NONE"
+    "EXEINF.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE;EXE_ONLY"
+    "COMPANIO.COM;TRIGGER_EXEC;INFECTION_COMPANION;STEALTH_NONE"
+    "SECS62.COM;TRIGGER_EXEC;INFECTION_SECONDS_62;STEALTH_NONE")
   list(GET variant 0 file)
   list(GET variant 1 trigger)
   list(GET variant 2 infection)
   list(GET variant 3 stealth)
+  set(flags)
+  list(LENGTH variant fields)
+  if(fields GREATER 4)
+    list(GET variant 4 flags)
+  endif()
   string(REGEX REPLACE "\\.COM$" "" stem ${file})
   string(TOLOWER ${stem} stem)
   baitward_dos_assembly_program(dos_stand_in_${stem} ${file} programs/resident_infector.S
-    DEFINES TRIGGER=${trigger} INFECTION=${infection} STEALTH=${stealth}
+    DEFINES TRIGGER=${trigger} INFECTION=${infection} STEALTH=${stealth} ${flags}
     INCLUDES ${infector_includes})
 endforeach()
 baitward_dos_assembly_program(dos_boot_infector BOOTINF.COM programs/boot_infector.S
@@ -98,4 +111,7 @@ baitward_dos_assembly_program(dos_boot_infector BOOTINF.COM programs/boot_infect
 baitward_dos_assembly_program(dos_mbr_infector MBRINF.COM programs/boot_infector.S
   DEFINES TARGET=TARGET_MBR INCLUDES programs/resident_hook.inc)
 baitward_dos_assembly_program(dos_take_memory TAKEMCB.COM programs/take_memory.S)
+# The retro attack: the one test program that deletes BAITWARD.EXE.
+baitward_dos_assembly_program(dos_retro_attack RETRO.COM programs/retro_attack.S
+  INCLUDES programs/resident_hook.inc)
 baitward_dos_assembly_program(dos_call DOSCALL.COM programs/dos_call.S)

@@ -20,7 +20,8 @@ EXIT_PROGRAM = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])  # mov ax, 4C00h; int 21h
 # package's bait programs do.
 BAIT_PROGRAM = bytes([0xB8, 0x42, 0x4C, 0xCD, 0x21])  # mov ax, 4C42h; int 21h
 
-BAIT_NAMES = tuple(f'BAIT{n}.COM' for n in range(1, 6))
+# The shipped set: four .COM baits and one MZ .EXE.
+BAIT_NAMES = ('BAIT1.COM', 'BAIT2.COM', 'BAIT3.COM', 'BAIT4.COM', 'BAIT5.EXE')
 
 
 def shipped_baits() -> dict[str, bytes]:

@@ -7,6 +7,7 @@ itself refuses a manual that a DOS screen cannot show."""
 from __future__ import annotations
 
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -15,7 +16,7 @@ import zipfile
 from pathlib import Path
 
 import dosbox_pc
-from guard_disk import BUILD
+from guard_disk import BAIT_NAMES, BUILD
 
 SOURCE = Path(__file__).resolve().parents[2]
 PACKAGE = BUILD / 'package'
@@ -23,7 +24,7 @@ MAKE_PACKAGE = SOURCE / 'package' / 'dos' / 'make_package.py'
 MANUAL_SOURCE = SOURCE / 'package' / 'dos' / 'BAITWARD.TXT'
 
 PROGRAMS = ('BAITWARD.EXE', 'GETPART.EXE', 'DEBUG.COM', 'BWSETUP.EXE')
-BAITS = tuple(f'BAIT{n}.COM' for n in range(1, 6))
+BAITS = BAIT_NAMES
 ZIP_FILES = ('APPINFO/BAITWARD.LSM',
              *(f'PROGS/BAITWARD/{name}' for name in (*PROGRAMS, 'INSTALL.BAT', *BAITS)),
              'DOC/BAITWARD/BAITWARD.TXT', 'DOC/BAITWARD/LICENSE.TXT')
@@ -109,6 +110,20 @@ class PackageContentsTest(unittest.TestCase):
             with self.subTest(bait=name):
                 self.assertEqual(self.files[f'PROGS/BAITWARD/{name}'],
                                  (BUILD / 'guard' / name).read_bytes())
+
+    def test_one_bait_is_an_mz_program_whose_header_loads_all_of_it(self):
+        """DOS loads what the header's page counts give, from after the
+        header: counts that miss the file's end or run past it would load
+        another program than the one fingerprinted, or refuse it."""
+        exe = [name for name in BAITS if name.endswith('.EXE')]
+        self.assertEqual(exe, ['BAIT5.EXE'])
+        data = self.files[f'PROGS/BAITWARD/{exe[0]}']
+        signature, last_page, pages, relocations, header = struct.unpack('<2s4H', data[:10])
+        self.assertEqual(signature, b'MZ')
+        self.assertEqual((pages - 1) * 512 + (last_page or 512), len(data))
+        self.assertEqual(relocations, 0)
+        # The load module starts with mov ax, 4C42h; int 21h: exit code 66.
+        self.assertEqual(data[header * 16:header * 16 + 5], bytes([0xB8, 0x42, 0x4C, 0xCD, 0x21]))
 
     def test_floppy_is_a_144_mb_fat12_disk_with_the_same_files_in_its_root(self):
         self.assertEqual(self.floppy.stat().st_size, FLOPPY_BYTES)

@@ -121,7 +121,7 @@ class InstallCase:
 
 ALL_CLEAR = ((2, 'AFTER EXPOSURE', 0x1F), (12, f'ALL APPEARS TO BE OK {CHECK}', 0x2F))
 INFECTED = ((2, 'AFTER EXPOSURE', 0x1F), (5, '! ERROR BAIT1.COM CHANGED !', 0x0F),
-            (9, '! ERROR BAIT5.COM CHANGED !', 0x0F),
+            (9, '! ERROR BAIT5.EXE CHANGED !', 0x0F),
             (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', 0x4F))
 
 # The default home from drive A:, a normal run; the same with the test

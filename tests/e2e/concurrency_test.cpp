@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kSectorBytes = 512;
 constexpr std::size_t kVolumeStart = 63 * kSectorBytes;
-constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.COM"};
+constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.EXE"};
 const std::string kAllClear = "ALL APPEARS TO BE OK \xFB";
 
 // The checker started as cron starts it: no terminal at all, standard input

@@ -80,6 +80,12 @@ void ExpectFrame(const Screen& screen, int top, int left, int width, int bottom,
 void ExpectBlank(const Screen& screen, int row, int firstColumn, int lastColumn,
                  std::uint8_t attribute);
 
+// The name of the demo PC's bait program of entry 1 to 5: four .COM and one
+// .EXE, as FILELIST.INI lists them.
+inline std::string DemoBaitName(int entry) {
+  return "BAIT" + std::to_string(entry) + (entry == 5 ? ".EXE" : ".COM");
+}
+
 // The version line every screen shows: " BaitWard √ Version 1.05a ".
 inline constexpr std::string_view kVersionText = " BaitWard \xFB Version 1.05a ";
 

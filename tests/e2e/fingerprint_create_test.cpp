@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kSectorBytes = 512;
 // The demo disk's partition, drive C:, starts at sector 63.
 constexpr std::size_t kVolumeStart = 63 * kSectorBytes;
-constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.COM"};
+constexpr const char* kBaits[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM", "BAIT5.EXE"};
 
 std::string Hexdump(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

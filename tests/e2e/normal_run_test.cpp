@@ -61,7 +61,7 @@ std::string Error(const std::string& name) {
 std::vector<Line> BaitLines(int changed1 = 0, int changed2 = 0) {
   std::vector<Line> lines;
   for (int k = 1; k <= 5; ++k) {
-    const std::string name = "BAIT" + std::to_string(k) + ".COM";
+    const std::string name = DemoBaitName(k);
     lines.push_back({4 + k, k == changed1 || k == changed2 ? Error(name) : Ok(name)});
   }
   return lines;

@@ -140,6 +140,7 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
     def test_the_checker_holds_at_most_41_kb_of_80_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-freedos-measure-') as work:
             baits = guard_disk.shipped_baits()
+            del baits['BAIT5.EXE']
             baits['BAIT5.COM'] = membait()
             image = freedos_guard.guard_image(Path(work) / 'measure.img', baits)
             alone, bare = without_checker(image, Path(work))

@@ -39,10 +39,10 @@ class DetectionOnFreedosTest(detection_dosbox_test.DetectionOnDosboxTest):
 
     @classmethod
     def run_session(cls, image: DiskImage, work: Path, setup: list[str], command: str,
-                    after: list[str]) -> SessionResult:
+                    keys: str, after: list[str]) -> SessionResult:
         return freedos_pc.run_session(image, [image.path], work,
                                       [*freedos_guard.session_setup(), *setup], command,
-                                      after=after)
+                                      keys=keys, after=after)
 
     @classmethod
     def parallel_sessions(cls, wanted: int) -> int:

@@ -52,7 +52,8 @@ std::vector<std::string> ExpectedInstall() {
     expected.push_back("0755 " + program);
   }
   for (int bait = 1; bait <= 5; ++bait) {
-    expected.push_back("0755 share/baitward/BAIT" + std::to_string(bait) + ".COM");
+    expected.push_back("0755 share/baitward/BAIT" + std::to_string(bait) +
+                       (bait == 5 ? ".EXE" : ".COM"));
   }
   expected.push_back("0644 share/baitward/PC.INI");
   for (const char* document :

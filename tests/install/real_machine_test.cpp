@@ -117,7 +117,7 @@ TEST(RealMachine, WithoutDosPcTheInstalledCommandProcessorRuns) {
   const std::string dosHome = DosPathOnRoot(home);
   std::string settings = dosHome + "\r\n" + dosHome + "\r\n0\r\n640\r\n";
   for (int bait = 1; bait <= 5; ++bait) {
-    const std::string name = "BAIT" + std::to_string(bait) + ".COM";
+    const std::string name = "BAIT" + std::to_string(bait) + (bait == 5 ? ".EXE" : ".COM");
     const std::string bytes = ReadFile(tree.Path("share/baitward/" + name));
     WriteFile(home + "/" + name, bytes);
     std::filesystem::permissions(home + "/" + name, std::filesystem::perms::owner_all);

@@ -65,7 +65,7 @@ void ExpectScreens(const Screens& screens, const std::vector<ExpectedScreen>& ex
 std::vector<std::string> BaitLines(const std::string& changed = {}) {
   std::vector<std::string> lines;
   for (int k = 1; k <= 5; ++k) {
-    const std::string name = "BAIT" + std::to_string(k) + ".COM";
+    const std::string name = "BAIT" + std::to_string(k) + (k == 5 ? ".EXE" : ".COM");
     lines.push_back(name == changed ? "! ERROR " + name + " CHANGED !" : Ok(name));
   }
   return lines;

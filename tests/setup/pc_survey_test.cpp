@@ -135,9 +135,12 @@ class SurveyPcTest : public testing::Test {
   }
 
   void WriteBait(std::size_t number, std::size_t size) {
-    pc_.WriteHostFile("C/GUARD/BAIT" + std::to_string(number) + ".COM", std::string(size, 'b'));
+    pc_.WriteHostFile("C/GUARD/" + std::string(kNames[number - 1]), std::string(size, 'b'));
   }
 
+  // The package's bait set: four .COM and one MZ .EXE.
+  static constexpr std::array<const char*, 5> kNames = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM",
+                                                        "BAIT4.COM", "BAIT5.EXE"};
   static constexpr std::array<std::int16_t, 5> kSizes = {0, 999, 2048, 32767, 100};
   testsupport::TempPc pc_;
 };
@@ -151,7 +154,7 @@ TEST_F(SurveyPcTest, ReadsThisPcsValues) {
   EXPECT_EQ(settings.topDrive, 1);
   EXPECT_EQ(settings.memoryKb, 512);
   for (std::size_t i = 0; i < kSizes.size(); ++i) {
-    EXPECT_EQ(settings.bait[i].name, "BAIT" + std::to_string(i + 1) + ".COM");
+    EXPECT_EQ(settings.bait[i].name, kNames[i]);
     EXPECT_EQ(settings.bait[i].size, kSizes[i]);
   }
 }

@@ -103,7 +103,8 @@ TEST(DemoPc, FileListNamesTheFiveBaitsWithTheirSizes) {
   EXPECT_EQ(lines[3], "640");
   std::set<std::uint64_t> sizes;
   for (int n = 1; n <= 5; ++n) {
-    const std::string name = "BAIT" + std::to_string(n) + ".COM";
+    // Four .COM baits and one .EXE.
+    const std::string name = "BAIT" + std::to_string(n) + (n == 5 ? ".EXE" : ".COM");
     const std::uint64_t size = FileSize(guard + name);
     SCOPED_TRACE(name);
     EXPECT_EQ(lines[static_cast<std::size_t>(n) + 3], name + "," + std::to_string(size));

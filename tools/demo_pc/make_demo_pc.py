@@ -23,7 +23,8 @@ TOTAL_SECTORS = CYLINDERS * HEADS * SECTORS_PER_TRACK
 PARTITION_SECTORS = TOTAL_SECTORS - PARTITION_START
 FAT16_UNDER_32MB = 0x04
 DISK_SIGNATURE = 0x42574431
-BAIT_NAMES = [f"BAIT{n}.COM" for n in range(1, 6)]
+# Four .COM baits and one .EXE, for the infectors that strike only at those.
+BAIT_NAMES = [f"BAIT{n}.COM" for n in range(1, 5)] + ["BAIT5.EXE"]
 
 # Boot code of the master boot record: prints the message that follows it
 # through the BIOS (interrupt 10h, AH=0Eh) and halts. The demo disk boots

@@ -14,6 +14,10 @@ constexpr std::uint8_t kDriveC = 2;
 constexpr std::int16_t kHighestDriveCode = 4;
 constexpr std::uint16_t kSectorBytes = 512;
 constexpr std::string_view kShellName = "COMMAND.COM";
+// The package's bait programs: four .COM and one MZ .EXE, for the infectors
+// that strike only at those.
+constexpr std::string_view kBaitNames[] = {"BAIT1.COM", "BAIT2.COM", "BAIT3.COM", "BAIT4.COM",
+                                           "BAIT5.EXE"};
 
 std::string Joined(std::string_view directory, std::string_view name) {
   std::string path(directory);
@@ -105,9 +109,7 @@ host::Settings SurveyPc(platform::Services& pc, platform::SectorReads& sectors,
   settings.memoryKb = static_cast<std::int16_t>(pc.ConventionalMemoryKb());
   for (std::size_t index = 0; index < settings.bait.size(); ++index) {
     host::BaitEntry& bait = settings.bait[index];
-    bait.name = "BAIT";
-    bait.name += static_cast<char>('1' + index);
-    bait.name += ".COM";
+    bait.name = kBaitNames[index];
     const std::string path = Joined(homeDir, bait.name);
     const std::uint32_t size = ExistingFileSize(pc, path);
     if (size > static_cast<std::uint32_t>(std::numeric_limits<std::int16_t>::max())) {

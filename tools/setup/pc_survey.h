@@ -24,8 +24,8 @@ std::optional<std::string> ShellDirectory(std::string_view comspec);
 std::int16_t ReadableTopDrive(platform::SectorReads& sectors);
 
 // The settings of this PC for the home directory homeDir: shellDir from
-// COMSPEC, topDrive from sectors, memoryKb from interrupt 12h, and BAIT1.COM to BAIT5.COM
-// in homeDir with their sizes. Ends the run through the error report, after a
+// COMSPEC, topDrive from sectors, memoryKb from interrupt 12h, and BAIT1.COM to BAIT4.COM
+// and BAIT5.EXE in homeDir with their sizes. Ends the run through the error report, after a
 // line that names what is wrong, when COMSPEC or its COMMAND.COM is missing or
 // a bait program is missing or longer than 32,767 bytes.
 host::Settings SurveyPc(platform::Services& pc, platform::SectorReads& sectors,

@@ -26,8 +26,9 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kLinks{{
     {"COMMAND.COM", "libexec/baitward/command"},
 }};
 
+// Four .COM baits and one .EXE, as the package installs them.
 std::string BaitName(int bait) {
-  return "BAIT" + std::to_string(bait) + ".COM";
+  return "BAIT" + std::to_string(bait) + (bait == 5 ? ".EXE" : ".COM");
 }
 
 std::string Bytes(const fs::path& path) {

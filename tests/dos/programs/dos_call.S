@@ -9,6 +9,10 @@
 //   C  the same through FCBs: the path parsed into one (AX=2901h), FCB
 //      find-first (AH=11h) and find-next (AH=12h), in the current
 //      directory of the path's drive
+//   W  create (AH=3Ch), write the 16 bytes "<DOSCALL WRITE!>", close
+//   R  rename (AH=56h) to the second path given: R path newPath
+//   D  delete (AH=41h)
+//   X  extended open for reading (AX=6C00h), then close
 // Exit status 0 when the call succeeded (for F and C, found a file), 1
 // otherwise.
 
@@ -41,6 +45,14 @@ _start:
   movb letter, %al
   cmpb $'O', %al
   je openFile
+  cmpb $'W', %al
+  je writeFile
+  cmpb $'R', %al
+  je renameFile
+  cmpb $'D', %al
+  je deleteFile
+  cmpb $'X', %al
+  je extendedOpen
   cmpb $'A', %al
   je attributes
   cmpb $'F', %al
@@ -56,6 +68,56 @@ succeeded:
 
 openFile:
   movw $0x3D00, %ax
+  int $0x21
+  jc failed
+  movw %ax, %bx
+  movb $0x3E, %ah
+  int $0x21
+  jmp succeeded
+
+writeFile:
+  movb $0x3C, %ah
+  xorw %cx, %cx
+  int $0x21
+  jc failed
+  movw %ax, %bx
+  movb $0x40, %ah
+  movw $16, %cx
+  movw $written, %dx
+  int $0x21
+  jc failed
+  movb $0x3E, %ah
+  int $0x21
+  jmp succeeded
+
+// The second path follows the first, after blanks; ES = DS.
+renameFile:
+  lodsb
+  cmpb $' ', %al
+  je renameFile
+  decw %si
+  movw %si, %di
+7:
+  lodsb
+  cmpb $' ', %al
+  ja 7b
+  movb $0, -1(%si)
+  movb $0x56, %ah
+  int $0x21
+  jc failed
+  jmp succeeded
+
+deleteFile:
+  movb $0x41, %ah
+  int $0x21
+  jc failed
+  jmp succeeded
+
+extendedOpen:
+  movw %dx, %si
+  movw $0x6C00, %ax
+  xorw %bx, %bx
+  movw $1, %dx
   int $0x21
   jc failed
   movw %ax, %bx
@@ -121,6 +183,8 @@ findFcbs:
 
 letter:
   .byte 0
+written:
+  .ascii "<DOSCALL WRITE!>"
 sizesFile:
   .asciz "C:\\OUT\\DOSCALL.BIN"
 dta:

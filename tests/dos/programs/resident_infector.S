@@ -18,6 +18,17 @@
 //   TRIGGER_FCB     the file that FCB find-first or find-next (AH=11h, 12h)
 //                   reports, in the current directory of its drive
 //   TRIGGER_ATTRIB  get or set attributes (AH=43h), before DOS answers
+//   TRIGGER_CREATE  create (AH=3Ch, 5Bh) or open for writing (AH=3Dh, AL
+//                   access 1 or 2) of a BAIT file: once DOS has closed
+//                   that handle (AH=3Eh), the file is infected by its
+//                   name, as a slow infector meets programs being
+//                   written; the last such handle is remembered
+//   TRIGGER_RENAME  rename (AH=56h), before DOS renames: the old name
+//   TRIGGER_DELETE  delete (AH=41h) of a BAIT file, before DOS deletes it:
+//                   the file named is about to go, so BAIT1.COM of its
+//                   directory is infected instead
+//   TRIGGER_EXTENDED_OPEN  extended open (AX=6C00h, the name at DS:SI),
+//                   before DOS opens the file
 // INFECTION:
 //   INFECTION_APPEND     the marker after the last byte (size +16); with a
 //                        STEALTH, not on a file that already ends with it
@@ -31,6 +42,13 @@
 //   INFECTION_MOVE_HEAD  the first 16 bytes and the marker appended, the
 //                        head written over the first 16 (size +32); a file
 //                        that already ends with the marker is left alone
+//   INFECTION_COMPANION  the file left as it is; for one named .EXE, a new
+//                        file of its name with .COM beside it (AH=5Bh,
+//                        never over one that exists) holding the head, so
+//                        that a command of the bare name would run that
+//   INFECTION_SECONDS_62 only the time: its seconds set to 62 (31 units of
+//                        two seconds), the date, hour, minute and bytes kept
+// EXE_ONLY, when defined: only a file that starts with "MZ" is infected.
 // STEALTH:
 //   STEALTH_NONE
 //   STEALTH_SIZE  find-first and find-next (AH=4Eh, 4Fh) report a BAIT file
@@ -46,12 +64,18 @@
 #define TRIGGER_FIND 4
 #define TRIGGER_FCB 5
 #define TRIGGER_ATTRIB 6
+#define TRIGGER_CREATE 7
+#define TRIGGER_RENAME 8
+#define TRIGGER_DELETE 9
+#define TRIGGER_EXTENDED_OPEN 10
 #define INFECTION_APPEND 1
 #define INFECTION_PREPEND 2
 #define INFECTION_OVERWRITE 3
 #define INFECTION_MIDDLE 4
 #define INFECTION_DATE 5
 #define INFECTION_MOVE_HEAD 6
+#define INFECTION_COMPANION 7
+#define INFECTION_SECONDS_62 8
 #define STEALTH_NONE 0
 #define STEALTH_SIZE 1
 #define STEALTH_READ 2
@@ -89,6 +113,31 @@ handler:
 #if TRIGGER == TRIGGER_ATTRIB
   cmpb $0x43, %ah
   je infectNamed
+#endif
+#if TRIGGER == TRIGGER_RENAME
+  cmpb $0x56, %ah
+  je infectNamed
+#endif
+#if TRIGGER == TRIGGER_DELETE
+  cmpb $0x41, %ah
+  je onDelete
+#endif
+#if TRIGGER == TRIGGER_EXTENDED_OPEN
+  cmpw $0x6C00, %ax
+  je onExtendedOpen
+#endif
+#if TRIGGER == TRIGGER_CREATE
+  cmpb $0x3C, %ah
+  je onOpen
+  cmpb $0x5B, %ah
+  je onOpen
+  cmpb $0x3E, %ah
+  je onClose
+  cmpb $0x3D, %ah
+  jne 1f
+  testb $3, %al
+  jnz onOpen
+1:
 #endif
 #if HOOK_OPEN_CLOSE
   cmpb $0x3D, %ah
@@ -131,6 +180,24 @@ infectNamed:
   popw %ds
   popaw
   jmp chain
+
+#if TRIGGER == TRIGGER_EXTENDED_OPEN
+// Extended open names its file at DS:SI: infect it first when it is a BAIT
+// file.
+onExtendedOpen:
+  pushaw
+  pushw %ds
+  pushw %es
+  call isBaitPath
+  jnz 1f
+  movw %si, %dx
+  call infect
+1:
+  popw %es
+  popw %ds
+  popaw
+  jmp chain
+#endif
 
 #include "resident_infection.inc"
 #include "resident_triggers.inc"
