@@ -174,7 +174,7 @@ void RedateBait(const DemoPc& pc) {
 
 // Made read-only: the attributes alone change.
 void MakeBaitReadOnly(const DemoPc& pc) {
-  ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT5.COM").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(pc.HostPath("C/GUARD/BAIT5.EXE").c_str(), 0555), 0);
 }
 
 void ChangeBaitLastByte(const DemoPc& pc) {

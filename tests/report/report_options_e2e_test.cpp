@@ -171,7 +171,7 @@ TEST_P(ReportOfEveryEnding, JsonIsOneObjectOfTheSchema) {
     EXPECT_EQ(objects[4]["object"], "BAITWARD.EXE");
     EXPECT_EQ(objects[5]["group"], "BEFORE EXPOSURE");
     EXPECT_EQ(objects[14]["group"], "AFTER EXPOSURE");
-    EXPECT_EQ(objects[14]["object"], "BAIT5.COM");
+    EXPECT_EQ(objects[14]["object"], "BAIT5.EXE");
     for (const nlohmann::json& object : objects) {
       EXPECT_EQ(object["result"], "unchanged") << object;
     }
