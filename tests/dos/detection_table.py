@@ -244,11 +244,10 @@ DETECTIONS = (
     Detection('close', 'CLOSEINF.COM', caught_by_baits(
         'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
         'grown'), appended()),
-    Detection('find_first_next', 'FINDINF.COM', missed(
-        'no program of the run searches for a bait file: DOSBox\'s shell finds programs itself'),
-        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',),
-        freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'FreeCOM finds each bait program with find-first before it runs it')),
+    Detection('find_first_next', 'FINDINF.COM', caught_by_baits(
+        'BEFORE EXPOSURE', 'the bait check looks each bait file up with find-first for its '
+        'attributes, date and time, then reads it grown'),
+        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
     Detection('fcb_find', 'FCBINF.COM', missed(
         'no program of the run lists a directory through FCBs (AH=11h, 12h)'),
         appended(), after=(f'{DOSCALL} C BAIT?.COM',), tools=('DOSCALL.COM',)),
