@@ -245,8 +245,8 @@ DETECTIONS = (
         'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
         'grown'), appended()),
     Detection('find_first_next', 'FINDINF.COM', caught_by_baits(
-        'BEFORE EXPOSURE', 'the bait check looks each bait file up with find-first for its '
-        'attributes, date and time, then reads it grown'),
+        'BEFORE EXPOSURE', 'the bait check finds each bait with find-first for its date, then '
+        'reads it grown'),
         appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
     Detection('fcb_find', 'FCBINF.COM', missed(
         'no program of the run lists a directory through FCBs (AH=11h, 12h)'),
@@ -267,10 +267,9 @@ DETECTIONS = (
     # DOSBox 0.74 answers AX=5701h and keeps the old date: there the row
     # shows the bytes kept and nothing to catch, FreeDOS shows the new date.
     Detection('date_and_time', 'REDATE.COM', missed(
-        'DOSBox answers the date change (AX=5701h) but keeps the old date: nothing changed'),
+        'DOSBox answers AX=5701h but keeps the old date: nothing changed'),
         redated, freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'each bait\'s date, time and attributes are compared with those '
-            'recorded')),
+            'AFTER EXPOSURE', 'each bait\'s attributes, date and time are compared')),
     # Stealth.
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
