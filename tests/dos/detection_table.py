@@ -274,9 +274,12 @@ DETECTIONS = (
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
         sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.COM',), tools=('DOSCALL.COM',)),
+    # The stand-in hides the bytes and the length, not the date and time its
+    # write leaves: FreeDOS dates the file anew, DOSBox keeps the old date.
     Detection('stealth_read', 'READSTLT.COM', missed(
         'all the checker reads comes through interrupt 21h, which answers with the old file'),
-        baits_changed(head_moved)),
+        baits_changed(head_moved), freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'the write left each bait a new date and time')),
     # Boot infection, at the first bait program run.
     Detection('boot_sector_at_exposure', 'BOOTINF.COM', missed(
         'the boot sector is compared before the exposure only; the next run finds it'),
