@@ -215,9 +215,9 @@ SCENARIOS = (
              change=redate(f'{HOME}\\BAIT4.COM')),
     Scenario('bait_hidden', 5,
              ((2, 'BEFORE EXPOSURE', 0x1F),
-              (9, '! ERROR BAIT5.COM CHANGED !', WHITE_ON_BLACK),
+              (9, '! ERROR BAIT5.EXE CHANGED !', WHITE_ON_BLACK),
               (12, '! WARNING 1 or More BAIT FILE(s) HAVE BEEN CHANGED !', WHITE_ON_RED)),
-             change=lambda image: image.set_hidden(f'{HOME}\\BAIT5.COM')),
+             change=lambda image: image.set_hidden(f'{HOME}\\BAIT5.EXE')),
     # The label AFTER EXPOSURE on the last screen means the check before the
     # exposure came through all clear: only then does the run go on.
     Scenario('resident_infector', 5,

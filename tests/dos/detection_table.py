@@ -351,10 +351,9 @@ DETECTIONS = (
         'BEFORE EXPOSURE', 'the bait check measures each bait file and closes it, then reads it '
         'grown'), appended()),
     Detection('find_first_next', 'FINDINF.COM', caught_by_baits(
-        'AFTER EXPOSURE', 'the exposure passes each bait through find-first and find-next'),
-        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',),
-        freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'FreeCOM finds each bait program with find-first before it runs it')),
+        'BEFORE EXPOSURE', 'the bait check finds each bait with find-first for its date, then '
+        'reads it grown'),
+        appended(), after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',)),
     Detection('fcb_find', 'FCBINF.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the exposure passes each bait\'s name through FCB find (AH=11h, 12h)'),
         appended(), after=(f'{DOSCALL} C BAIT?.*',), tools=('DOSCALL.COM',)),
@@ -411,12 +410,18 @@ DETECTIONS = (
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
         sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',)),
+    # The stand-in hides the bytes and the length, not the date and time its
+    # write leaves: FreeDOS dates the file anew, DOSBox keeps the old date.
     Detection('stealth_read', 'READSTLT.COM', missed(
         'all the checker reads comes through interrupt 21h, which answers with the old file'),
-        baits_changed(head_moved)),
+        baits_changed(head_moved), freedos=caught_by_baits(
+            'AFTER EXPOSURE', 'the write left each bait a new date and time')),
     # Boot infection, at the first bait program run.
-    Detection('boot_sector_at_exposure', 'BOOTINF.COM', missed(
-        'the boot sector is compared before the exposure only; the next run finds it'),
+    Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
+        3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
+            (6, PARTITION_OK, WHITE_ON_BLACK),
+            (12, '! WARNING THE BOOT SECTOR HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'the sectors are captured again once the bait check after the exposure passes'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         sectors=(dosbox_pc.PARTITION_START,)),
     Detection('boot_sector_before_the_run', 'BOOTINF.COM', Outcome(
@@ -426,9 +431,12 @@ DETECTIONS = (
         True, 'DEBUG captures the boot sector afresh, and it differs from its fingerprint'),
         sector_marked(dosbox_pc.PARTITION_START, BOOT_MARKER_OFFSET),
         setup=resident_and_bait1('BOOTINF.COM'), sectors=(dosbox_pc.PARTITION_START,)),
-    Detection('master_boot_record_at_exposure', 'MBRINF.COM', missed(
-        'the partition table is compared before the exposure only; the next run finds it'),
-        sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
+    Detection('master_boot_record_at_exposure', 'MBRINF.COM', Outcome(
+        4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
+            (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
+            (12, '! WARNING THE PARTITION TABLE HAS BEEN CHANGED !', WHITE_ON_RED)),
+        True, 'the partition table is captured again once the bait check after the exposure '
+        'passes'), sector_marked(0, MBR_MARKER_OFFSET), sectors=(0,)),
     Detection('master_boot_record_before_the_run', 'MBRINF.COM', Outcome(
         4, (SECTOR_BANNER, (5, BOOT_OK, WHITE_ON_BLACK),
             (6, '! ERROR PARTITION TABLE CHANGED !', WHITE_ON_BLACK),
@@ -446,10 +454,13 @@ DETECTIONS = (
         memory_taken, setup=(MEMBAIT, 'COPY C:\\FREEMEM.BIN C:\\OUT\\BEFORE.BIN',
                              f'{TOOLS}\\TAKEMCB.COM', MEMBAIT), tools=('MEMBAIT.COM',)),
     # Retro attack: RETRO.COM deletes BAITWARD.EXE when it is started, as it
-    # was at the start before this one; the lines for AUTOEXEC.BAT follow.
+    # was at the start before this one; the lines for AUTOEXEC.BAT follow,
+    # and their failure message waits at PAUSE, which throws away the keys
+    # typed ahead: KEYLATER types one two seconds on.
     Detection('checker_deleted', 'RETRO.COM', through_autoexec(
         True, 'the lines test that BAITWARD.EXE is there before they read an errorlevel'),
-        checker_deleted, setup=(f'{TOOLS}\\RETRO.COM', 'BAITWARD'), through_autoexec=True),
+        checker_deleted, setup=(f'{TOOLS}\\RETRO.COM', 'BAITWARD', f'{TOOLS}\\KEYLATER.COM 36 x'),
+        through_autoexec=True),
 )
 
 
