@@ -84,7 +84,15 @@ def make_disk(path, mkfs):
 
 
 def copy_program(source, target):
-    shutil.copyfile(source, target)
+    # A built program goes in without its debug information, as an installed
+    # one does: the checker compares its programs whole, and a PC's programs
+    # are not a debug build's (the build tree keeps those).
+    with open(source, "rb") as file:
+        is_program = file.read(4) == b"\x7fELF"
+    if is_program:
+        subprocess.run(["objcopy", "--strip-debug", source, target], check=True)
+    else:
+        shutil.copyfile(source, target)
     os.chmod(target, 0o755)
 
 
