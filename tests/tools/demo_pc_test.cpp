@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -126,8 +128,15 @@ TEST(DemoPc, HoldsCopiesOfTheBuiltPrograms) {
     SCOPED_TRACE(copy.path);
     const std::string bytes = ReadBytes(kDemo + "/" + copy.path);
     EXPECT_FALSE(bytes.empty());
-    // Compared as a whole: a diff of two executables helps nobody.
-    EXPECT_TRUE(bytes == ReadBytes(copy.program)) << "differs from " << copy.program;
+    // The built program without its debug information, as an installed one
+    // goes in; compared as a whole: a diff of two executables helps nobody.
+    const std::string stripped = ::testing::TempDir() + "demo_pc_stripped";
+    ASSERT_EQ(
+        std::system(("objcopy --strip-debug '" + std::string(copy.program) + "' '" + stripped + "'")
+                        .c_str()),
+        0);
+    EXPECT_TRUE(bytes == ReadBytes(stripped)) << "differs from " << copy.program << " stripped";
+    std::remove(stripped.c_str());
     EXPECT_EQ(access((kDemo + "/" + copy.path).c_str(), X_OK), 0);
   }
 }
