@@ -74,6 +74,21 @@ void CheckPc::RecordBaitImages() const {
   WriteHome("FILECHK3.CHK", entries);
 }
 
+void CheckPc::WriteCleanBaits() const {
+  std::string heads;
+  std::string tails;
+  for (std::size_t entry = 0; entry < host::settings.bait.size(); ++entry) {
+    const std::string bait = Pattern(64, static_cast<int>(entry) + 1);
+    WriteHome(host::settings.bait[entry].name, bait);
+    host::settings.bait[entry].size = 64;
+    heads += bait.substr(0, 32);
+    tails += bait.substr(32);
+  }
+  WriteHome("FILECHK1.CHK", heads);
+  WriteHome("FILECHK2.CHK", tails);
+  RecordBaitImages();
+}
+
 void CheckPc::LeaveEarlierScreen() {
   for (int column = 0; column < platform::kScreenColumns; ++column) {
     pc_->PutCell(19, column, {'=', 0x1F});

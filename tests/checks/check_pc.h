@@ -63,6 +63,10 @@ class CheckPc : public testsupport::GuardPc {
   // stand now.
   void RecordBaitImages() const;
 
+  // Five bait files of 64 bytes under the settings' names, with their sizes,
+  // slots, images and entries, so that a bait check finds nothing changed.
+  void WriteCleanBaits() const;
+
   // Leaves a line on row 20, as the screen before a check would; a check
   // that clears the screen first leaves row 20 blank.
   void LeaveEarlierScreen();

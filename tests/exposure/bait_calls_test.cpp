@@ -148,23 +148,6 @@ class CallLog : public testsupport::ForwardingServices {
   }
 };
 
-// Five clean baits of 64 bytes and their slots, so that the check after the
-// exposure finds nothing changed.
-void WriteCleanBaits(CheckPc& pc) {
-  std::string heads;
-  std::string tails;
-  for (int entry = 1; entry <= 5; ++entry) {
-    const std::string bait = Pattern(64, entry);
-    pc.WriteHome("BAIT" + std::to_string(entry) + ".COM", bait);
-    host::settings.bait[static_cast<std::size_t>(entry - 1)].size = 64;
-    heads += bait.substr(0, 32);
-    tails += bait.substr(32);
-  }
-  pc.WriteHome("FILECHK1.CHK", heads);
-  pc.WriteHome("FILECHK2.CHK", tails);
-  pc.RecordBaitImages();
-}
-
 bool HasScratch(const CheckPc& pc) {
   for (const std::string& name : pc.HomeNames()) {
     std::string upper = name;
@@ -181,7 +164,7 @@ bool HasScratch(const CheckPc& pc) {
 // fixed order, with each handle call on the handle just opened.
 TEST(PassThroughCalls, EachBaitMeetsEveryCallInTurnOnceItHasRun) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   CallLog log(pc.pc());
 
   exposure::ExposeBaitFiles(log);
@@ -248,7 +231,7 @@ class PassThroughCallsExtendedOpen : public testing::TestWithParam<ExtendedOpenC
 TEST_P(PassThroughCallsExtendedOpen, OnlyADosWithoutItEndsTheCalls) {
   const ExtendedOpenCase& c = GetParam();
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   CallLog log(pc.pc());
   log.extendedOpenAnswer = c.answer;
 
@@ -286,7 +269,7 @@ class PassThroughCallsKeep : public testing::TestWithParam<KeptCase> {};
 TEST_P(PassThroughCallsKeep, LeavesTheBaitsModeAndDateAsTheyWere) {
   const KeptCase& c = GetParam();
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   const std::string host = pc.folder().HostPath("C/GUARD/BAIT2.COM");
   ASSERT_EQ(chmod(host.c_str(), c.mode), 0);
   if (c.oldDate) {
@@ -318,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Baits, PassThroughCallsKeep,
 // with a small program, closed, renamed, opened again, read back and deleted.
 TEST(ScratchBait, IsMadeWrittenRenamedReadBackAndDeletedAfterTheBaits) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   CallLog log(pc.pc());
 
   exposure::ExposeBaitFiles(log);
@@ -413,7 +396,7 @@ class ScratchBaitInfected : public testing::TestWithParam<StrikeCase> {};
 // bait alert and status 5.
 TEST_P(ScratchBaitInfected, IsABaitChangeShownAfterTheExposure) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   ScratchInfector infector(pc.pc(), pc, GetParam().strike);
 
   exposure::ExposeBaitFiles(infector);
@@ -451,7 +434,7 @@ class ScratchBaitLeftBehind : public testing::TestWithParam<LeftCase> {};
 // before the first bait runs, and the exposure's own then goes through.
 TEST_P(ScratchBaitLeftBehind, IsRemovedBeforeTheFirstBaitRuns) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   for (const std::string& name : GetParam().left) {
     pc.WriteHome(name, "left by an earlier run");
   }
@@ -496,7 +479,7 @@ class ScratchBaitFault : public testing::TestWithParam<ScratchFaultCase> {};
 TEST_P(ScratchBaitFault, EndsTheRunWithTheErrorReport) {
   const ScratchFaultCase& c = GetParam();
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   testsupport::FaultyServices faulty(pc.pc());
   faulty.Inject(c.call, c.error, c.extended);
 

@@ -160,23 +160,6 @@ TEST(ExposeBaitFiles, RunsNamesOfOtherPunctuationThatDosAllows) {
   EXPECT_EQ(pc.Commands()[4], "C:\\GUARD\\\x80\xA5.COM>Nul");
 }
 
-// Five clean baits of 64 bytes, their slots, images and entries, so that
-// the check after the exposure finds nothing changed.
-void WriteCleanBaits(CheckPc& pc) {
-  std::string heads;
-  std::string tails;
-  for (int entry = 1; entry <= 5; ++entry) {
-    const std::string bait = Pattern(64, entry);
-    pc.WriteHome("BAIT" + std::to_string(entry) + ".COM", bait);
-    host::settings.bait[static_cast<std::size_t>(entry - 1)].size = 64;
-    heads += bait.substr(0, 32);
-    tails += bait.substr(32);
-  }
-  pc.WriteHome("FILECHK1.CHK", heads);
-  pc.WriteHome("FILECHK2.CHK", tails);
-  pc.RecordBaitImages();
-}
-
 // A command processor whose line for each bait ends with that bait's code.
 std::string CommandsEndingWith(const std::array<int, 5>& codes, std::string_view alsoDo = "") {
   std::string shell = "case $line in\n";
@@ -207,7 +190,7 @@ class ExposeBaitFilesExitCodes : public testing::TestWithParam<ExitCodeCase> {};
 TEST_P(ExposeBaitFilesExitCodes, TheCheckAfterItNamesABaitThatDidNotStart) {
   const ExitCodeCase& c = GetParam();
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   pc.OnOtherCommand(CommandsEndingWith(c.codes));
 
   exposure::ExposeBaitFiles(pc.pc());
@@ -252,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the user must see, so the bait alert wins over the report of the missed start.
 TEST(ExposeBaitFiles, AChangeFoundAfterItWinsOverABaitThatDidNotStart) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   pc.OnOtherCommand(CommandsEndingWith({kRan, kRan, 1, kRan, kRan}, "printf 'V' >> BAIT2.COM; "));
 
   exposure::ExposeBaitFiles(pc.pc());
@@ -267,7 +250,7 @@ TEST(ExposeBaitFiles, AChangeFoundAfterItWinsOverABaitThatDidNotStart) {
 // run passes the check before and is caught after.
 TEST(ExposeBaitFiles, AnInfectionDuringExposureIsCaughtAfterIt) {
   CheckPc pc;
-  WriteCleanBaits(pc);
+  pc.WriteCleanBaits();
   pc.OnOtherCommand(
       "case $line in 'C:\\GUARD\\BAIT2.COM>Nul') printf 'VIRUS' >> BAIT4.COM ;; esac\n");
 
