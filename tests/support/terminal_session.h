@@ -148,8 +148,7 @@ class TerminalSession {
 
   // The command line of a process, for failure messages.
   static std::string CommandOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : text) {
       c = c == '\0' ? ' ' : c;
     }
