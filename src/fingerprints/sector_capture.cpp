@@ -57,22 +57,16 @@ bool DebuggerFound(platform::Services& pc) {
 }  // namespace
 
 std::vector<std::string> BootScriptLines(std::string_view driveDigit, std::string_view baseName) {
-  std::vector<std::string> lines;
-  lines.reserve(6);
   std::string name = "n ";
   name += baseName;
   name += ".SEC";
-  lines.push_back(name);
   // Lower-case l: the debugger's load command, not the digit one.
   std::string load = "l100 ";
   load += driveDigit;
   load += " 0 1";
-  lines.push_back(load);
-  lines.emplace_back("rcx");
-  lines.emplace_back("200");
-  lines.emplace_back("w");
-  lines.emplace_back("q");
-  return lines;
+  // Built at once from views: no growing vector's code for a fixed script.
+  const std::array<std::string_view, 6> lines{name, load, "rcx", "200", "w", "q"};
+  return {lines.begin(), lines.end()};
 }
 
 void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,

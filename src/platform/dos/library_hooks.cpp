@@ -14,7 +14,9 @@ namespace platform::dos {
 namespace {
 
 // Room for the error report's own strings, given back when memory runs out.
-constexpr std::size_t kReserveBytes = 1024;
+// The report grows one string to 120 bytes through blocks of 31 and 61, which
+// take at most 232 bytes with their headers; the rest is margin.
+constexpr std::size_t kReserveBytes = 384;
 
 Services* runtimeServices = nullptr;
 void* reserve = nullptr;
