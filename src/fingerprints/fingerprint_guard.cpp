@@ -22,10 +22,11 @@ constexpr std::string_view kAllMessage = "Initialising Fingerprint Files";
 // What the run's report calls the guard's files: its screen names none.
 constexpr std::string_view kGroup = "FINGERPRINT FILES";
 
+// Pointers to the texts' zero-ended literals: a third of the room of views.
 struct GuardedFile {
-  std::string_view name;
-  std::string_view message;
-  std::string_view selector;
+  const char* name;
+  const char* message;
+  const char* selector;
 };
 
 constexpr std::string_view kShellMessage = "Making Image Of COMMAND.COM";
@@ -37,19 +38,19 @@ constexpr std::string_view kBaitImageMessage = "Making Image Of The BAIT Files";
 // before they existed gains them without its older fingerprints being taken
 // afresh from what may since have changed.
 constexpr std::array<GuardedFile, 13> kOtherFiles{{
-    {kHeadSlotsFile, kAllMessage, "ALL"},
-    {kTailSlotsFile, kAllMessage, "ALL"},
-    {kPartitionFingerprint, "Making Image Of The PARTITION Table", "PT"},
-    {kShellFingerprint, kShellMessage, "CO"},
-    {kOwnFingerprint, kOwnMessage, "CH"},
-    {kShellImage, kShellMessage, "CI"},
-    {kOwnImage, kOwnMessage, "OI"},
-    {kEntrySlotsFile, kBaitImageMessage, "BI"},
-    {kBaitImages[0], kBaitImageMessage, "BI"},
-    {kBaitImages[1], kBaitImageMessage, "BI"},
-    {kBaitImages[2], kBaitImageMessage, "BI"},
-    {kBaitImages[3], kBaitImageMessage, "BI"},
-    {kBaitImages[4], kBaitImageMessage, "BI"},
+    {kHeadSlotsFile.data(), kAllMessage.data(), "ALL"},
+    {kTailSlotsFile.data(), kAllMessage.data(), "ALL"},
+    {kPartitionFingerprint.data(), "Making Image Of The PARTITION Table", "PT"},
+    {kShellFingerprint.data(), kShellMessage.data(), "CO"},
+    {kOwnFingerprint.data(), kOwnMessage.data(), "CH"},
+    {kShellImage.data(), kShellMessage.data(), "CI"},
+    {kOwnImage.data(), kOwnMessage.data(), "OI"},
+    {kEntrySlotsFile.data(), kBaitImageMessage.data(), "BI"},
+    {kBaitImages[0].data(), kBaitImageMessage.data(), "BI"},
+    {kBaitImages[1].data(), kBaitImageMessage.data(), "BI"},
+    {kBaitImages[2].data(), kBaitImageMessage.data(), "BI"},
+    {kBaitImages[3].data(), kBaitImageMessage.data(), "BI"},
+    {kBaitImages[4].data(), kBaitImageMessage.data(), "BI"},
 }};
 
 constexpr std::array<console::ScreenLine, 6> kWarningLines{{

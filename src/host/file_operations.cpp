@@ -1,6 +1,7 @@
 #include "host/file_operations.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/error_report.h"
 #include "host/file_handles.h"
@@ -199,8 +200,9 @@ void WriteScript(platform::Services& pc, std::string_view path,
     }
   };
   for (const std::string& line : lines) {
-    put(line);
-    put("\r\n");
+    for (const std::string_view text : std::array<std::string_view, 2>{line, "\r\n"}) {
+      put(text);
+    }
   }
   WriteOrFail(pc, created.value, buffer);
   CloseOrFail(pc, created.value);
