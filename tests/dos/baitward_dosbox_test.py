@@ -515,31 +515,51 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
     # BAITWARD.EXE as shipped, packed, may take at most 24 KB.
     PACKED_BYTES_AT_MOST = 24 * 1024
 
+    # On a PC of 3,000 instructions a millisecond, a normal run may take at
+    # most a tenth more than its pauses.
+    SLOW_PC_CYCLES = 'fixed 3000'
+    WORK_TICKS_AT_MOST = PAUSE_TICKS // 10
+
+    def measure(self, work: Path, cycles: str) -> tuple[int, int, int]:
+        """A normal run with the measuring program as the fifth bait: the
+        paragraphs it was given, the largest free block it left, and the
+        ticks from before the checker started to after it ended."""
+        baits = guard_disk.shipped_baits()
+        # The measuring program in place of the fifth bait.
+        del baits['BAIT5.EXE']
+        baits['BAIT5.COM'] = (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()
+        image = guard_disk.guard_image(work / 'measure.img', baits)
+        stamp = f'{dosbox_pc.TOOLS_DIR}\\TICKS.COM'
+        result = dosbox_pc.run_session(
+            image, work, [*guard_disk.session_setup(), 'BAITWARD /CREATE', stamp],
+            'BAITWARD', after=[stamp], cycles=cycles, timeout=120)
+        self.assertTrue(result.finished, result.log)
+        self.assertEqual(result.status, 0, result.screen_text())
+        given, largest = struct.unpack('<HH', image.read_file('C:\\FREEMEM.BIN'))
+        ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
+        return given, largest, ticks[1] - ticks[0]
+
     def test_bait_programs_get_at_least_560_kb_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-measure-') as work:
-            baits = guard_disk.shipped_baits()
-            # The measuring program in place of the fifth bait.
-            del baits['BAIT5.EXE']
-            baits['BAIT5.COM'] = (guard_disk.BUILD / 'bin' / 'MEMBAIT.COM').read_bytes()
-            image = guard_disk.guard_image(Path(work) / 'measure.img', baits)
-            stamp = f'{dosbox_pc.TOOLS_DIR}\\TICKS.COM'
-            result = dosbox_pc.run_session(
-                image, Path(work), [*guard_disk.session_setup(), 'BAITWARD /CREATE', stamp],
-                'BAITWARD', after=[stamp])
-            self.assertTrue(result.finished, result.log)
-            self.assertEqual(result.status, 0, result.screen_text())
-            given, largest = struct.unpack('<HH', image.read_file('C:\\FREEMEM.BIN'))
-            ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
-            elapsed = ticks[1] - ticks[0]
+            given, largest, elapsed = self.measure(Path(work), 'max')
             size = (guard_disk.BUILD / 'bin' / 'BAITWARD.EXE').stat().st_size
             print(f'\nbait program given {given * 16 // 1024} KB '
                   f'(largest free block after it kept 512 bytes: {largest * 16 // 1024} KB); '
                   f'normal run {elapsed} ticks ({elapsed / 18.2:.2f} s) against '
-                  f'{self.PAUSE_TICKS} ticks of pauses; DOSBox session {result.seconds:.2f} s; '
+                  f'{self.PAUSE_TICKS} ticks of pauses; '
                   f'BAITWARD.EXE {size} bytes (at most {self.PACKED_BYTES_AT_MOST})')
             self.assertGreaterEqual(given * 16, 560 * 1024)
             self.assertLessEqual(size, self.PACKED_BYTES_AT_MOST)
             self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
+
+    def test_on_a_slow_pc_the_run_takes_at_most_a_tenth_beyond_its_pauses(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-measure-slow-') as work:
+            _, _, elapsed = self.measure(Path(work), self.SLOW_PC_CYCLES)
+            print(f'\nat {self.SLOW_PC_CYCLES} cycles a normal run took {elapsed} ticks, '
+                  f'{elapsed - self.PAUSE_TICKS} beyond its {self.PAUSE_TICKS} of pauses '
+                  f'(at most {self.WORK_TICKS_AT_MOST})')
+            self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
+            self.assertLessEqual(elapsed - self.PAUSE_TICKS, self.WORK_TICKS_AT_MOST)
 
 
 if __name__ == '__main__':
