@@ -29,12 +29,7 @@ std::uint8_t CurrentAttribute() {
 }
 
 void ClearScreen(platform::Services& pc) {
-  const platform::Cell blank{' ', CurrentAttribute()};
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
-      pc.PutCell(row, column, blank);
-    }
-  }
+  pc.FillCells(0, 0, kTextRows * platform::kScreenColumns, {' ', CurrentAttribute()});
   state.row = 1;
   state.column = 1;
   ShowCursor(pc);

@@ -11,6 +11,22 @@ namespace {
 using platform::DosResult;
 using platform::Handle;
 
+// Room for the blocks of one or two files, left uncleared: a read fills
+// what is written or compared, and clearing 32 KB took a slow PC longer than
+// the compare itself.
+class Blocks {
+ public:
+  explicit Blocks(std::size_t count) : bytes_(new char[count * kImageBlockBytes]) {}
+  ~Blocks() { delete[] bytes_; }
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+
+  char* Block(std::size_t index) const { return bytes_ + index * kImageBlockBytes; }
+
+ private:
+  char* const bytes_;
+};
+
 // Ends the run with the report of error after closing both files; no error
 // from a write that wrote fewer bytes than asked means the disk is full. The
 // message is taken before either close replaces DOS's extended error.
@@ -40,9 +56,10 @@ void CopyWholeFile(platform::Services& pc, std::string_view source, std::string_
   if (!to.ok()) {
     FailClosing(pc, from, to.error);
   }
-  std::string block(kImageBlockBytes, '\0');
-  while (const std::uint16_t got = ReadBlock(pc, from, to.value, block.data())) {
-    const DosResult<std::uint16_t> written = pc.Write(to.value, block.data(), got);
+  const Blocks blocks(1);
+  char* const block = blocks.Block(0);
+  while (const std::uint16_t got = ReadBlock(pc, from, to.value, block)) {
+    const DosResult<std::uint16_t> written = pc.Write(to.value, block, got);
     if (!written.ok() || written.value < got) {
       FailClosingBoth(pc, to.value, from, written.error);
     }
@@ -61,9 +78,9 @@ bool SameWholeFiles(platform::Services& pc, std::string_view first, std::string_
     same = *compared;
   } else {
     // One allocation for both blocks: the 16-bit build has little room.
-    std::string blocks(2 * static_cast<std::size_t>(kImageBlockBytes), '\0');
-    char* const mine = blocks.data();
-    char* const theirs = mine + kImageBlockBytes;
+    const Blocks blocks(2);
+    char* const mine = blocks.Block(0);
+    char* const theirs = blocks.Block(1);
     std::uint16_t got = 0;
     do {
       got = ReadBlock(pc, one, two, mine);

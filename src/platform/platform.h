@@ -235,6 +235,14 @@ class Services {
   // The 80x25 text screen (video memory at B800:0000, cursor by interrupt
   // 10h). Rows and columns count from 0 here.
   virtual void PutCell(int row, int column, Cell cell) = 0;
+  // Puts cell into count cells from row, column on, row after row. A host
+  // with the screen in its memory fills them at once: one call a cell cost
+  // a slow PC a sixth of a second for each screen it cleared.
+  virtual void FillCells(int row, int column, int count, Cell cell) {
+    for (int at = row * kScreenColumns + column; count > 0; --count, ++at) {
+      PutCell(at / kScreenColumns, at % kScreenColumns, cell);
+    }
+  }
   virtual Cell GetCell(int row, int column) = 0;
   virtual void SetCursor(int row, int column) = 0;
   // The attribute of text that is not put into cells by the program: the

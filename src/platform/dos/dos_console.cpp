@@ -36,6 +36,26 @@ void DosServices::PutCell(int row, int column, Cell cell) {
   }
 }
 
+void DosServices::FillCells(int row, int column, int count, Cell cell) {
+  if (!OnScreen(row, column)) {
+    return;
+  }
+  const int first = row * kScreenColumns + column;
+  const int room = kScreenRows * kScreenColumns - first;
+  std::uint32_t cells = static_cast<std::uint32_t>(count < room ? count : room);
+  std::uint32_t offset = CellOffset(row, column);
+  // One string store into video memory, ES there for its length.
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "rep stosw\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(cells)
+      : "a"(static_cast<std::uint16_t>(cell.character | (cell.attribute << 8))), [segment] "r"(
+                                                                                     kVideoSegment)
+      : "memory");
+}
+
 Cell DosServices::GetCell(int row, int column) {
   if (!OnScreen(row, column)) {
     return {};

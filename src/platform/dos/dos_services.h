@@ -52,6 +52,7 @@ class DosServices final : public Services {
   std::optional<std::uint8_t> ReadStandardInput() override;
 
   void PutCell(int row, int column, Cell cell) override;
+  void FillCells(int row, int column, int count, Cell cell) override;
   Cell GetCell(int row, int column) override;
   void SetCursor(int row, int column) override;
   void SetTextAttribute(std::uint8_t attribute) override { textAttribute_ = attribute; }

@@ -3,6 +3,7 @@
 // calls of the functions themselves.
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
@@ -27,20 +28,28 @@ void* memmove(void* destination, const void* source, std::size_t count) {
 }
 
 void* memset(void* destination, int value, std::size_t count) {
+  // Four bytes a step, then the rest one at a time.
+  const std::uint32_t pattern = 0x01010101U * static_cast<unsigned char>(value);
+  std::size_t words = count >> 2;
+  std::size_t rest = count & 3;
   void* to = destination;
-  asm volatile("rep stosb" : "+D"(to), "+c"(count) : "a"(value) : "memory");
+  asm volatile("rep stosl\n\tmovl %%edx, %%ecx\n\trep stosb"
+               : "+D"(to), "+c"(words), "+d"(rest)
+               : "a"(pattern)
+               : "memory");
   return destination;
 }
 
 int memcmp(const void* left, const void* right, std::size_t count) {
+  // repe cmpsb stops after the first byte that differs, or with the count
+  // spent; the string instruction is several times faster than a loop.
+  if (count == 0) {
+    return 0;
+  }
   const auto* a = static_cast<const unsigned char*>(left);
   const auto* b = static_cast<const unsigned char*>(right);
-  for (; count != 0; --count, ++a, ++b) {
-    if (*a != *b) {
-      return *a < *b ? -1 : 1;
-    }
-  }
-  return 0;
+  asm volatile("repe cmpsb" : "+S"(a), "+D"(b), "+c"(count) : : "memory", "cc");
+  return a[-1] == b[-1] ? 0 : (a[-1] < b[-1] ? -1 : 1);
 }
 
 const void* memchr(const void* bytes, int value, std::size_t count) {
