@@ -10,12 +10,17 @@ set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # Every 32-bit operation costs a prefix in 16-bit code, so size rules: -Oz,
-# arguments in registers, and none of the clones and partial inlining that
-# trade size for speed.
+# arguments in registers, none of the clones and partial inlining that trade
+# size for speed, block copies and fills as calls of the library's string
+# instructions, switches as compares rather than tables of addresses; and
+# without the identical-code folding and the "expensive" passes, but with the
+# whole program's pointer analysis, which measured 416 bytes smaller.
 set(BAITWARD_DOS_FLAGS
     "-m16 -march=i386 -ffreestanding -fno-pic -fno-stack-protector -fcf-protection=none \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fdata-sections \
--mpreferred-stack-boundary=2 -mregparm=3 -fno-ipa-cp -fno-ipa-sra -fno-partial-inlining \
+-mpreferred-stack-boundary=2 -mregparm=3 -mstringop-strategy=libcall -fno-jump-tables \
+-fno-ipa-icf -fno-expensive-optimizations -fipa-pta -fno-tree-forwprop \
+-fno-ipa-cp -fno-ipa-sra -fno-partial-inlining \
 --param max-inline-insns-auto=2 --param max-inline-insns-single=4")
 set(CMAKE_C_FLAGS_INIT "${BAITWARD_DOS_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${BAITWARD_DOS_FLAGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics")

@@ -121,6 +121,28 @@ TEST_F(HeapTest, TheLimitMovesButNeverBelowTheTop) {
   EXPECT_NE(heap.Allocate(16), nullptr);
 }
 
+TEST_F(HeapTest, AHeldBackReserveIsOutOfReachUntilReleased) {
+  constexpr std::size_t kReserve = 384;
+  heap.HoldBack(kReserve);
+  char* const empty = heap.Top();
+  std::vector<void*> blocks;
+  while (void* block = heap.Allocate(64)) {
+    blocks.push_back(block);
+  }
+  // Everything but the reserve was handed out, and no more.
+  EXPECT_GE(heap.Limit() - heap.Top(), static_cast<std::ptrdiff_t>(kReserve));
+  EXPECT_LT(heap.Limit() - heap.Top(), static_cast<std::ptrdiff_t>(kReserve + 64 + 16));
+  // It stays held back at the end when the limit moves.
+  heap.SetLimit(heap.Limit() - 8);
+  EXPECT_EQ(heap.Allocate(64), nullptr);
+  heap.ReleaseReserve();
+  EXPECT_NE(heap.Allocate(kReserve - 64), nullptr);
+  for (void* block : blocks) {
+    heap.Free(block);
+  }
+  EXPECT_GT(heap.Top(), empty);  // the block from the reserve is still in use
+}
+
 TEST_F(HeapTest, FreeingNothingChangesNothing) {
   char* const top = heap.Top();
   heap.Free(nullptr);

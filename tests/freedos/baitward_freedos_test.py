@@ -35,10 +35,8 @@ from dosbox_pc import DiskImage, SessionResult  # noqa: E402
 CHECKER_ALLOWANCE_KB = 640 - 560
 # What the checker may hold while a bait program runs, counted against the
 # same program run through COMMAND /C without it: its own memory block and
-# environment. The aim is 41 KB; the comparisons of whole files, the calls
-# the baits meet and the result hand-off made it 43, which this pins until
-# the code is made smaller again.
-CHECKER_HOLDS_AT_MOST_KB = 43
+# environment.
+CHECKER_HOLDS_AT_MOST_KB = 41
 
 
 def membait() -> bytes:
@@ -139,7 +137,7 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
     PAUSE_TICKS = dosbox_scenarios.MeasurementsOnDosboxTest.PAUSE_TICKS
     PACKED_BYTES_AT_MOST = dosbox_scenarios.MeasurementsOnDosboxTest.PACKED_BYTES_AT_MOST
 
-    def test_the_checker_holds_at_most_43_kb_of_80_and_the_run_is_its_pauses(self):
+    def test_the_checker_holds_at_most_41_kb_of_80_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-freedos-measure-') as work:
             baits = guard_disk.shipped_baits()
             del baits['BAIT5.EXE']

@@ -53,7 +53,8 @@ void* Heap::Allocate(std::size_t size) {
     }
     return reinterpret_cast<char*>(block) + kHeader;
   }
-  if (needed > static_cast<std::size_t>(limit_ - top_)) {
+  const auto room = static_cast<std::size_t>(limit_ - top_);
+  if (needed > room || reserve_ > room - needed) {
     return nullptr;
   }
   auto* block = reinterpret_cast<std::size_t*>(top_);

@@ -22,6 +22,10 @@ class Heap {
   // Moves the end of the usable memory; never below Top().
   void SetLimit(char* limit);
   char* Limit() const { return limit_; }
+  // Keeps the last bytes below the limit, wherever it moves, out of reach
+  // until ReleaseReserve: room that costs nothing while it is not needed.
+  void HoldBack(std::size_t bytes) { reserve_ = bytes; }
+  void ReleaseReserve() { reserve_ = 0; }
 
  private:
   struct FreeBlock;
@@ -29,6 +33,7 @@ class Heap {
   char* begin_ = nullptr;
   char* top_ = nullptr;
   char* limit_ = nullptr;
+  std::size_t reserve_ = 0;
 };
 
 }  // namespace platform::dos

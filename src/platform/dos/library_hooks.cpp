@@ -13,13 +13,13 @@
 namespace platform::dos {
 namespace {
 
-// Room for the error report's own strings, given back when memory runs out.
-// The report grows one string to 120 bytes through blocks of 31 and 61, which
-// take at most 232 bytes with their headers; the rest is margin.
+// Room for the error report's own strings, held back at the end of the free
+// store and given to it when memory runs out. The report grows one string to
+// 120 bytes through blocks of 31 and 61, which take at most 232 bytes with
+// their headers; the rest is margin.
 constexpr std::size_t kReserveBytes = 384;
 
 Services* runtimeServices = nullptr;
-void* reserve = nullptr;
 bool failing = false;
 
 }  // namespace
@@ -28,7 +28,7 @@ Heap freeStore;
 
 void SetRuntimeServices(Services& services) {
   runtimeServices = &services;
-  reserve = freeStore.Allocate(kReserveBytes);
+  freeStore.HoldBack(kReserveBytes);
 }
 
 [[noreturn]] void FailOutOfMemory() {
@@ -39,7 +39,7 @@ void SetRuntimeServices(Services& services) {
   }
   // Given back once: a second failure ends above, without the report.
   failing = true;
-  freeStore.Free(reserve);
+  freeStore.ReleaseReserve();
   ProgramOutOfMemory(*runtimeServices);
 }
 
