@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "checks/change_alert.h"
+#include "checks/memory_chain.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/screen_furniture.h"
@@ -21,8 +22,10 @@ constexpr std::string_view kObject = "CONVENTIONAL MEMORY";
 
 void CheckMemorySize(platform::Services& pc) {
   const std::uint16_t size = pc.ConventionalMemoryKb();
-  // Both are 16-bit values: compare them bit for bit, sign aside.
-  if (size != static_cast<std::uint16_t>(host::settings.memoryKb)) {
+  // Both are 16-bit values: compare them bit for bit, sign aside. Then DOS's
+  // own account of that memory must agree with it.
+  if (size != static_cast<std::uint16_t>(host::settings.memoryKb) ||
+      MemoryChainHidesMemory(pc, size)) {
     pc.ReportResult(kGroup, kObject, platform::Finding::kChanged);
     ReportMemoryChanged(pc);
   }

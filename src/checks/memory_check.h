@@ -4,7 +4,8 @@
 
 namespace checks {
 
-// Ends the run with the memory alert when the BIOS size differs from memoryKb.
+// Ends the run with the memory alert when the BIOS size differs from memoryKb,
+// or when DOS's memory chain hides memory below it (memory_chain.h).
 void CheckMemorySize(platform::Services& pc);
 
 // The blinking red memory alert; ends the run with status 6.

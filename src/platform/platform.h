@@ -264,6 +264,21 @@ class Services {
 
   // The conventional memory size in KB (interrupt 12h).
   virtual std::uint16_t ConventionalMemoryKb() = 0;
+
+  // DOS's memory chain, where this PC has one.
+
+  // The segment of the first memory control block (interrupt 21h AH=52h, the
+  // word before the list of lists); 0, where the vector table lies, on a PC
+  // that keeps no such chain.
+  virtual std::uint16_t FirstMemoryBlock() { return 0; }
+  // The four bytes of memory at segment:offset (a far read), the first in the
+  // low byte: the blocks' headers and the interrupt vectors. Only asked
+  // where FirstMemoryBlock answers.
+  virtual std::uint32_t ReadMemory(std::uint16_t segment, std::uint16_t offset) {
+    static_cast<void>(segment);
+    static_cast<void>(offset);
+    return 0;
+  }
 };
 
 }  // namespace platform

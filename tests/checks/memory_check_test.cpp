@@ -16,6 +16,8 @@ struct MemoryCase {
   std::uint16_t biosKb;
   std::int16_t memoryKb;
   bool alert;
+  // Where DOS's chain of one free block from 0100h ends; 0: no chain.
+  std::uint16_t chainEnd = 0;
 };
 
 constexpr MemoryCase kCases[] = {
@@ -26,13 +28,26 @@ constexpr MemoryCase kCases[] = {
     // could only store as negative still matches.
     {65535, -1, false},
     {0, 0, false},
+    // The sizes agree, and DOS's chain meets the top, or hides a KB below it.
+    {640, 640, false, 0xA000},
+    {640, 640, true, 0x9FC0},
+    // The size compare comes first, whatever the chain.
+    {639, 640, true, 0x9FC0},
 };
 
 TEST(CheckMemorySize, AlertsOnAnyDifferenceFromTheSettingsSize) {
   for (const MemoryCase& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "BIOS " << c.biosKb << " KB, settings " << c.memoryKb);
+    SCOPED_TRACE(testing::Message() << "BIOS " << c.biosKb << " KB, settings " << c.memoryKb
+                                    << ", chain to " << std::hex << c.chainEnd);
     CheckPc pc;
     pc.pc().memoryKb = c.biosKb;
+    if (c.chainEnd != 0) {
+      pc.pc().firstMemoryBlock = 0x0100;
+      const auto length = static_cast<std::uint16_t>(c.chainEnd - 0x0101);
+      const char header[] = {'Z', 0, 0, static_cast<char>(length & 0xFF),
+                             static_cast<char>(length >> 8)};
+      pc.pc().PutMemory(0x0100, 0, std::string_view(header, sizeof header));
+    }
     host::settings.memoryKb = c.memoryKb;
     console::CentreLine(pc.pc(), "Making Image Of COMMAND.COM", 31, 4, 17);
     const ScreenSnapshot before = pc.pc().CurrentScreen();

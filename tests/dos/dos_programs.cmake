@@ -60,7 +60,7 @@ endforeach()
 
 baitward_dos_program(dos_platform_probe PROBE.EXE EXE
   programs/platform_probe.cpp programs/probe_log.cpp programs/probe_time_checks.cpp
-  programs/probe_entry_checks.cpp
+  programs/probe_entry_checks.cpp programs/probe_memory_chain.cpp
   programs/probe_timer_hook.S ${PROJECT_SOURCE_DIR}/src/platform/dos/sector_tool_entry.cpp)
 
 # The stand-ins of the detection table: one resident file infector in

@@ -345,13 +345,14 @@ def errorlevel_lines(target: str) -> list[str]:
 
 def run_session(image: DiskImage | FolderDrive, work: Path, setup: list[str], command: str,
                 keys: str = '', timeout: float = 60, after: list[str] = (),
-                window: bool = False, cycles: str = 'max') -> SessionResult:
+                window: bool = False, cycles: str = 'max', umb: bool = False) -> SessionResult:
     """Runs one DOSBox session on image: the setup lines, the keys typed
     ahead, command, its exit status and the screen it left, then the lines
     of after. The harness's programs must be in TOOLS_DIR of the image.
     With window, DOSBox shows its window and stays open at the prompt until
     it is closed. cycles is DOSBox's setting of the emulated processor's
-    speed: 'fixed 3000' makes its ticks count instructions, as on a slow PC."""
+    speed: 'fixed 3000' makes its ticks count instructions, as on a slow PC.
+    umb gives DOSBox's DOS upper memory blocks."""
     work.mkdir(parents=True, exist_ok=True)
     status_file = f'{OUT_DIR}\\STATUS.TXT'
     screen_file = f'{OUT_DIR}\\SCREEN.BIN'
@@ -375,7 +376,7 @@ def run_session(image: DiskImage | FolderDrive, work: Path, setup: list[str], co
         '[cpu]', 'core=normal', 'cputype=auto', f'cycles={cycles}',
         '[mixer]', 'nosound=true',
         '[speaker]', 'pcspeaker=false',
-        '[dos]', 'xms=true', 'ems=false', 'umb=false',
+        '[dos]', 'xms=true', 'ems=false', f'umb={"true" if umb else "false"}',
         '[autoexec]', *script, '']))
     environment = dict(os.environ, HOME=str(work))
     if not window:

@@ -5,6 +5,7 @@ and the standard handles must be what the harness put there."""
 from __future__ import annotations
 
 import concurrent.futures
+import dataclasses
 import os
 import tempfile
 import unittest
@@ -111,6 +112,106 @@ class PlatformProbeTest(unittest.TestCase):
         self.assertEqual(image.read_file('C:\\PROBE\\NEXT.BIN'),
                          image.read_sectors(dosbox_pc.PARTITION_START + 1, 2))
         self.assertEqual(image.read_file('C:\\PROBE\\MBR.BIN'), image.read_sectors(0))
+
+
+@dataclasses.dataclass(frozen=True)
+class MemoryBlock:
+    segment: int
+    marker: str
+    owner: int
+    paragraphs: int
+    name: str
+
+    def end(self) -> int:
+        return self.segment + self.paragraphs + 1
+
+
+@dataclasses.dataclass(frozen=True)
+class MemoryChain:
+    """What PROBE memory wrote to MEMCHAIN.TXT: the interrupt 12h size, the
+    chain's blocks and the vectors the memory check looks at."""
+    kb: int
+    blocks: tuple[MemoryBlock, ...]
+    vectors: dict[int, tuple[int, int]]
+
+    @classmethod
+    def read(cls, image) -> MemoryChain:
+        lines = (image.read_file('C:\\PROBE\\MEMCHAIN.TXT') or b'').decode('latin-1').splitlines()
+        kb = int(lines[0].split()[1])
+        blocks = tuple(MemoryBlock(int(line[0:4], 16), line[5], int(line[7:11], 16),
+                                   int(line[12:16], 16), line[17:].rstrip('. '))
+                       for line in lines[1:] if not line.startswith('vector'))
+        vectors = {int(number, 16): (int(place[:4], 16), int(place[5:], 16))
+                   for _, number, place in (line.split() for line in lines
+                                            if line.startswith('vector'))}
+        return cls(kb, blocks, vectors)
+
+    def top(self) -> int:
+        return self.kb * 64
+
+    def conventional_end(self) -> int:
+        """Where the first block that reaches the top's last paragraph, or
+        the last block, ends."""
+        return next(block.end() for block in self.blocks
+                    if block.end() >= self.top() - 1 or block.marker == 'Z')
+
+    def __str__(self) -> str:
+        return '\n'.join([f'{self.kb} KB'] + [f'{b.segment:04X} {b.marker} {b.owner:04X} '
+                                               f'{b.paragraphs:04X} {b.name}' for b in self.blocks])
+
+
+def check_memory_chain(test: unittest.TestCase, image, result, end: int,
+                       linked: bool) -> MemoryChain:
+    """The probe's checks of the chain passed, and the chain's conventional
+    part ends end paragraphs below the top (0 or 1), with upper memory
+    linked at the top's last paragraph (a block of DOS's own, "SC") or not."""
+    test.assertTrue(result.finished, result.log)
+    log = (image.read_file('C:\\PROBE\\PROBE.LOG') or b'').decode('latin-1')
+    for check in ('memory_chain_written', 'memory_chain_whole', 'memory_chain_hides_nothing'):
+        test.assertIn(f'PASS {check}\r\n', log)
+    chain = MemoryChain.read(image)
+    test.assertEqual(chain.conventional_end(), chain.top() - end, str(chain))
+    test.assertEqual(chain.blocks[-1].marker, 'Z', str(chain))
+    above = [block for block in chain.blocks if block.segment >= chain.top() - 1]
+    if linked:
+        test.assertEqual((above[0].segment, above[0].marker, above[0].owner, above[0].name),
+                         (chain.top() - 1, 'M', 8, 'SC'), str(chain))
+        test.assertGreater(chain.blocks[-1].segment, 0xA000, str(chain))
+    else:
+        test.assertEqual(above, [], str(chain))
+    return chain
+
+
+class MemoryChainOnDosboxTest(unittest.TestCase):
+    """DOS's memory chain as the checker's memory check meets it on DOSBox
+    0.74, without upper memory, with it, and with it linked into the chain:
+    the conventional part ends one paragraph below the interrupt 12h top
+    (kept for the header that links upper memory), and the vectors point
+    into DOSBox's ROM."""
+
+    # (name, umb, command, paragraphs below the top, upper memory linked)
+    ROWS = (('without_upper_memory', False, 'PROBE.EXE memory', 1, False),
+            ('upper_memory_unlinked', True, 'PROBE.EXE memory', 1, False),
+            ('upper_memory_linked', True, 'PROBE.EXE memory link', 1, True))
+
+    def test_the_layouts_hide_nothing(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-chain-') as work:
+            base = probe_image(Path(work) / 'base.img')
+
+            def run(row):
+                name, umb, command = row[0], row[1], row[2]
+                image = DiskImage.copy_of(base, Path(work) / f'{name}.img')
+                return image, dosbox_pc.run_session(image, Path(work) / name, ['CD \\PROBE'],
+                                                    command, umb=umb)
+
+            with concurrent.futures.ThreadPoolExecutor(len(self.ROWS)) as pool:
+                runs = list(pool.map(run, self.ROWS))
+            for (name, _, _, end, linked), (image, result) in zip(self.ROWS, runs):
+                with self.subTest(row=name):
+                    chain = check_memory_chain(self, image, result, end, linked)
+                    self.assertEqual(chain.kb, 640)
+                    for number, (segment, _) in chain.vectors.items():
+                        self.assertEqual(segment, 0xF000, f'interrupt {number:02X}h')
 
 
 class PackedCallsTest(unittest.TestCase):

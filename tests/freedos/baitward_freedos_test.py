@@ -26,6 +26,7 @@ import freedos_pc  # first: it puts the DOSBox layer's modules on the path
 import baitward_dosbox_test as dosbox_scenarios  # noqa: E402
 import freedos_guard  # noqa: E402
 import guard_disk  # noqa: E402
+import platform_probe_test  # noqa: E402
 from baitward_dosbox_test import SCENARIOS, Scenario  # noqa: E402
 from dosbox_pc import DiskImage, SessionResult  # noqa: E402
 
@@ -127,6 +128,39 @@ class LargeBaitFilesOnFreedosTest(dosbox_scenarios.LargeBaitFilesOnDosboxTest):
         self.assertIsNotNone(image.read_file('C:\\FREEMEM.BIN'),
                              'the measuring bait program did not run')
         self.assertGreaterEqual(given_kb(image), self.withoutChecker - CHECKER_ALLOWANCE_KB)
+
+
+class MemoryChainOnFreedosTest(unittest.TestCase):
+    """DOS's memory chain as the checker's memory check meets it on FreeDOS
+    in QEMU, whose BIOS keeps the last KB for itself (interrupt 12h: 639 KB):
+    the chain ends at that top, FreeCOM's resident part in its last block,
+    and the vectors point into ROM or the kernel below the chain. The boot
+    floppy loads no upper memory provider, so linking upper memory is
+    refused and the chain is the same."""
+
+    def test_the_layout_hides_nothing(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-freedos-chain-') as work:
+            base = platform_probe_test.probe_image(Path(work) / 'base.img')
+            rows = (('plain', 'PROBE.EXE memory'), ('link', 'PROBE.EXE memory link'))
+
+            def run(row):
+                image = DiskImage.copy_of(base, Path(work) / f'{row[0]}.img')
+                return image, freedos_pc.run_session(image, [image.path], Path(work) / row[0],
+                                                     ['CD \\PROBE'], row[1])
+
+            with concurrent.futures.ThreadPoolExecutor(len(rows)) as pool:
+                runs = list(pool.map(run, rows))
+            for (name, _), (image, result) in zip(rows, runs):
+                with self.subTest(row=name):
+                    chain = platform_probe_test.check_memory_chain(self, image, result, 0, False)
+                    self.assertEqual(chain.kb, 639)
+                    first = chain.blocks[0].segment
+                    for number, (segment, offset) in chain.vectors.items():
+                        paragraph = segment + offset // 16
+                        self.assertTrue(paragraph < first or paragraph >= chain.top(),
+                                        f'interrupt {number:02X}h at {segment:04X}:{offset:04X}')
+            log = (runs[1][0].read_file('C:\\PROBE\\PROBE.LOG') or b'').decode('latin-1')
+            self.assertIn('FAIL memory_upper_linked', log)
 
 
 class MeasurementsOnFreedosTest(unittest.TestCase):

@@ -87,6 +87,15 @@ class FakeServices : public platform::Services {
   bool standardOutputIsConsole = true;
   std::string commandTail;
   std::uint16_t memoryKb = 640;
+  // DOS's memory chain: its first block's segment (0: no chain), and the
+  // first megabyte and the high memory area, which read as zeros until a
+  // test writes them (PutMemory). memoryReads counts the reads.
+  std::uint16_t firstMemoryBlock = 0;
+  std::size_t memoryReads = 0;
+  void PutMemory(std::uint16_t segment, std::uint16_t offset, std::string_view bytes) {
+    memory_.resize(kMemoryBytes);
+    std::copy(bytes.begin(), bytes.end(), memory_.begin() + Linear(segment, offset));
+  }
   // Runs in Exit just before the process ends, so that a death test can
   // report what the screen showed.
   std::function<void(const FakeServices&, std::uint8_t status)> onExit;
@@ -250,9 +259,25 @@ class FakeServices : public platform::Services {
   }
 
   std::uint16_t ConventionalMemoryKb() override { return memoryKb; }
+  std::uint16_t FirstMemoryBlock() override { return firstMemoryBlock; }
+  std::uint32_t ReadMemory(std::uint16_t segment, std::uint16_t offset) override {
+    ++memoryReads;
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+      const std::size_t at = Linear(segment, offset) + i;
+      value = value << 8 | (at < memory_.size() ? memory_[at] : 0);
+    }
+    return value;
+  }
 
  private:
   static constexpr std::uint32_t kGiveUpTicks = 18u * 60u * 60u * 10u;
+  // Up to FFFF:FFFF and the three bytes after it.
+  static constexpr std::size_t kMemoryBytes = 0x110000;
+
+  static std::size_t Linear(std::uint16_t segment, std::uint16_t offset) {
+    return std::size_t{segment} * 16 + offset;
+  }
 
   static std::size_t Index(int row, int column) {
     if (row < 0 || row >= platform::kScreenRows || column < 0 ||
@@ -278,6 +303,7 @@ class FakeServices : public platform::Services {
 
   platform::Services* inner_;
   std::array<platform::Cell, platform::kScreenRows * platform::kScreenColumns> cells_{};
+  std::vector<std::uint8_t> memory_;
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::uint8_t textAttribute_ = 0x07;

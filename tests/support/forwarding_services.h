@@ -113,6 +113,10 @@ class ForwardingServices : public platform::Services {
   platform::KeyCode WaitKey() override { return inner_.WaitKey(); }
   void WaitTicks(std::uint32_t ticks) override { inner_.WaitTicks(ticks); }
   std::uint16_t ConventionalMemoryKb() override { return inner_.ConventionalMemoryKb(); }
+  std::uint16_t FirstMemoryBlock() override { return inner_.FirstMemoryBlock(); }
+  std::uint32_t ReadMemory(std::uint16_t segment, std::uint16_t offset) override {
+    return inner_.ReadMemory(segment, offset);
+  }
 
  protected:
   // The services every call goes on to.

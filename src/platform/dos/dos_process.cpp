@@ -211,4 +211,27 @@ std::uint16_t DosServices::ConventionalMemoryKb() {
   return registers.ax;
 }
 
+std::uint16_t DosServices::FirstMemoryBlock() {
+  // Interrupt 21h AH=52h: ES:BX the list of lists, the first block's segment
+  // the word before it. ES is the data segment everywhere else.
+  std::uint16_t segment = 0x5200;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es:-2(%%bx), %%ax\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popl %%ebp"
+      : "+a"(segment)
+      :
+      : "bx", "memory");
+  return segment;
+}
+
+std::uint32_t DosServices::ReadMemory(std::uint16_t segment, std::uint16_t offset) {
+  return FarLong(segment, offset);
+}
+
 }  // namespace platform::dos

@@ -61,6 +61,8 @@ class DosServices final : public Services {
   KeyCode WaitKey() override;
   void WaitTicks(std::uint32_t ticks) override;
   std::uint16_t ConventionalMemoryKb() override;
+  std::uint16_t FirstMemoryBlock() override;
+  std::uint32_t ReadMemory(std::uint16_t segment, std::uint16_t offset) override;
 
  private:
   // The find-first/find-next record DOS keeps between the two calls.

@@ -13,6 +13,8 @@
 //                            (IN and OUT 1 = console expected); with input not
 //                            the console reads it to its end, and writes
 //                            "A", a bell and "B" to standard output
+//   PROBE memory [link]      DOS's memory chain and vectors, upper memory
+//                            linked first with link, to MEMCHAIN.TXT
 //   PROBE exhaust large      fills the free store with one growing string
 //   PROBE exhaust small      fills it with many small strings
 
@@ -335,6 +337,8 @@ int ProgramMain(platform::Services& pc, platform::SectorReads& sectors) {
     CheckSectors(probe, sectors);
   } else if (mode.starts_with("disk ")) {
     CheckDiskSector(probe, sectors, mode.substr(5));
+  } else if (mode.starts_with("memory")) {
+    probe::CheckMemoryChain(probe, mode.substr(6) == " link");
   } else if (mode.starts_with("handles ")) {
     CheckHandles(probe, mode.substr(8));
   } else {

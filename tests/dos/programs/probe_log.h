@@ -53,4 +53,8 @@ void CheckKeysAndTicks(Probe& probe);
 // open and the rename.
 void CheckEntryCalls(Probe& probe);
 
+// DOS's memory chain, with upper memory linked first if asked, to
+// MEMCHAIN.TXT, and the memory check's verdict on it.
+void CheckMemoryChain(Probe& probe, bool linkUpperMemory);
+
 }  // namespace probe
