@@ -21,6 +21,7 @@ from baitward_dosbox_test import (BLINKING_WHITE_ON_RED, CHECK, INFECTION_MARKER
                                   WHITE_ON_GREEN, WHITE_ON_RED)
 from dosbox_pc import DiskImage
 from guard_disk import BAIT_NAMES, HOME
+from platform_probe_test import MemoryChain
 
 BANNER = 0x1F
 TOOLS = dosbox_pc.TOOLS_DIR
@@ -132,6 +133,11 @@ def through_autoexec(caught: bool, reason: str) -> Outcome:
     message, or none of it (the errorlevel from before read as all clear)."""
     return Outcome(0, (), caught, reason, cursor=None,
                    lines=FAILURE_LINES if caught else (), absent=() if caught else FAILURE_LINES)
+
+
+def memory_alert(reason: str) -> Outcome:
+    return Outcome(6, ((12, '! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !',
+                        BLINKING_WHITE_ON_RED),), True, reason)
 
 
 SECTOR_BANNER = (2, 'Checking BOOT Sector and PARTITION Table ...', BANNER)
@@ -327,6 +333,48 @@ def memory_taken(evidence: Evidence) -> list[str]:
     return problems
 
 
+# After the run: DOS's memory chain and vectors, as PROBE.EXE shows them.
+PROBE_MEMORY = ('CD \\OUT', f'{TOOLS}\\PROBE.EXE memory')
+
+
+def memory_chain(check: Callable[[MemoryChain], list[str]]) -> Callable[[Evidence], list[str]]:
+    """The bait files as they were, and check's problems with the chain
+    that PROBE_MEMORY left in C:\\OUT\\MEMCHAIN.TXT."""
+    def problems(evidence: Evidence) -> list[str]:
+        found = baits_changed(lambda data: data)(evidence)
+        chain = MemoryChain.read(evidence.after, 'C:\\OUT\\MEMCHAIN.TXT')
+        return found + (check(chain) if chain else ['PROBE.EXE wrote no chain'])
+    return problems
+
+
+def hooked_into_hidden_memory(chain: MemoryChain) -> list[str]:
+    """The chain ends TAKEN_PARAGRAPHS short of where it did (the top, or
+    the paragraph below it), and interrupt 21h points into the memory
+    between."""
+    end, top = chain.conventional_end(), chain.top()
+    target = chain.vector_paragraph(0x21)
+    problems = []
+    if top - end not in (TAKEN_PARAGRAPHS, TAKEN_PARAGRAPHS + 1):
+        problems.append(f'the chain ends at {end:04X}, the top is {top:04X}')
+    if not end <= target < top:
+        problems.append(f'interrupt 21h points at paragraph {target:04X}:\n{chain}')
+    return problems
+
+
+def hooked_into_free_block(chain: MemoryChain) -> list[str]:
+    """The chain ends where DOS ends it (the top, or the paragraph below
+    it), and interrupt 21h points into a free block below the top."""
+    end, top = chain.conventional_end(), chain.top()
+    target = chain.vector_paragraph(0x21)
+    holder = chain.holder(target)
+    problems = []
+    if top - end not in (0, 1):
+        problems.append(f'the chain ends at {end:04X}, the top is {top:04X}')
+    if holder is None or holder.owner != 0 or target >= top:
+        problems.append(f'interrupt 21h points at paragraph {target:04X}:\n{chain}')
+    return problems
+
+
 def nothing(evidence: Evidence) -> list[str]:
     return baits_changed(lambda data: data)(evidence)
 
@@ -445,14 +493,19 @@ DETECTIONS = (
         sector_marked(0, MBR_MARKER_OFFSET), setup=resident_and_bait1('MBRINF.COM'),
         sectors=(0,)),
     # Memory.
-    Detection('memory_bios_size', 'LOWMEM.COM', Outcome(
-        6, ((12, '! WARNING MEMORY SIZE APPEARS TO HAVE BEEN CHANGED !', BLINKING_WHITE_ON_RED),),
-        True, 'interrupt 12h reports the lowered 0040:0013, which differs from memoryKb'), nothing),
+    Detection('memory_bios_size', 'LOWMEM.COM', memory_alert(
+        'interrupt 12h reports the lowered 0040:0013, which differs from memoryKb'), nothing),
     # TAKEMCB.COM ends at once; the measuring bait runs before and after it.
-    Detection('memory_last_block', 'TAKEMCB.COM', missed(
-        'the memory check asks interrupt 12h alone, and 0040:0013 is left as it was'),
+    Detection('memory_last_block', 'TAKEMCB.COM', memory_alert(
+        'DOS\'s memory chain ends 1 KB short of the interrupt 12h top'),
         memory_taken, setup=(MEMBAIT, 'COPY C:\\FREEMEM.BIN C:\\OUT\\BEFORE.BIN',
                              f'{TOOLS}\\TAKEMCB.COM', MEMBAIT), tools=('MEMBAIT.COM',)),
+    Detection('memory_hidden_hook', 'HIDEHOOK.COM', memory_alert(
+        'the chain ends short of the top, and interrupt 21h points into the memory between'),
+        memory_chain(hooked_into_hidden_memory), after=PROBE_MEMORY, tools=('PROBE.EXE',)),
+    Detection('memory_free_block_hook', 'FREEHOOK.COM', memory_alert(
+        'interrupt 21h points into a block that DOS\'s memory chain holds free'),
+        memory_chain(hooked_into_free_block), after=PROBE_MEMORY, tools=('PROBE.EXE',)),
     # Retro attack: RETRO.COM deletes BAITWARD.EXE when it is started, as it
     # was at the start before this one; the lines for AUTOEXEC.BAT follow,
     # and their failure message waits at PAUSE, which throws away the keys

@@ -66,7 +66,9 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
 # The stand-ins of the detection table: one resident file infector in
 # variants (the DOS call it strikes on, what it does, what it hides, and a
 # last optional flag; the EXEC and append one, INFECTOR.COM, serves the
-# scenario and install tests too), two boot infectors, a memory thief, a retro
+# scenario and install tests too), two boot infectors, a memory thief (and
+# one that hooks DOS into the memory it takes), one that hooks DOS into a
+# block it marks free, a retro
 # attack on the checker, and DOSCALL.COM, which makes the calls a run of the
 # checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
@@ -110,7 +112,11 @@ baitward_dos_assembly_program(dos_boot_infector BOOTINF.COM programs/boot_infect
   DEFINES TARGET=TARGET_BOOT INCLUDES programs/resident_hook.inc)
 baitward_dos_assembly_program(dos_mbr_infector MBRINF.COM programs/boot_infector.S
   DEFINES TARGET=TARGET_MBR INCLUDES programs/resident_hook.inc)
-baitward_dos_assembly_program(dos_take_memory TAKEMCB.COM programs/take_memory.S)
+baitward_dos_assembly_program(dos_take_memory TAKEMCB.COM programs/take_memory.S
+  DEFINES HOOK_HIDDEN=0)
+baitward_dos_assembly_program(dos_hidden_hook HIDEHOOK.COM programs/take_memory.S
+  DEFINES HOOK_HIDDEN=1)
+baitward_dos_assembly_program(dos_free_block_hook FREEHOOK.COM programs/free_block_hook.S)
 # The retro attack: the one test program that deletes BAITWARD.EXE.
 baitward_dos_assembly_program(dos_retro_attack RETRO.COM programs/retro_attack.S
   INCLUDES programs/resident_hook.inc)

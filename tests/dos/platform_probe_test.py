@@ -135,8 +135,10 @@ class MemoryChain:
     vectors: dict[int, tuple[int, int]]
 
     @classmethod
-    def read(cls, image) -> MemoryChain:
-        lines = (image.read_file('C:\\PROBE\\MEMCHAIN.TXT') or b'').decode('latin-1').splitlines()
+    def read(cls, image, path: str = 'C:\\PROBE\\MEMCHAIN.TXT') -> MemoryChain | None:
+        lines = (image.read_file(path) or b'').decode('latin-1').splitlines()
+        if not lines:
+            return None
         kb = int(lines[0].split()[1])
         blocks = tuple(MemoryBlock(int(line[0:4], 16), line[5], int(line[7:11], 16),
                                    int(line[12:16], 16), line[17:].rstrip('. '))
@@ -148,6 +150,15 @@ class MemoryChain:
 
     def top(self) -> int:
         return self.kb * 64
+
+    def holder(self, paragraph: int) -> MemoryBlock | None:
+        """The block whose header or memory holds paragraph."""
+        return next((block for block in self.blocks
+                     if block.segment <= paragraph < block.end()), None)
+
+    def vector_paragraph(self, number: int) -> int:
+        segment, offset = self.vectors[number]
+        return segment + offset // 16
 
     def conventional_end(self) -> int:
         """Where the first block that reaches the top's last paragraph, or
@@ -170,6 +181,7 @@ def check_memory_chain(test: unittest.TestCase, image, result, end: int,
     for check in ('memory_chain_written', 'memory_chain_whole', 'memory_chain_hides_nothing'):
         test.assertIn(f'PASS {check}\r\n', log)
     chain = MemoryChain.read(image)
+    test.assertIsNotNone(chain, log)
     test.assertEqual(chain.conventional_end(), chain.top() - end, str(chain))
     test.assertEqual(chain.blocks[-1].marker, 'Z', str(chain))
     above = [block for block in chain.blocks if block.segment >= chain.top() - 1]

@@ -6,9 +6,9 @@ module's checks of status, screen and disk. Where real DOS differs:
 - find_first_next is caught: FreeCOM finds each bait program with
   find-first before it runs it (the row's FreeDOS outcome);
 - date_and_time shows the new date on the disk too: FreeDOS sets it;
-- memory_last_block is left out: under FreeCOM the last memory block is
-  FreeCOM's own 32 paragraphs, which TAKEMCB.COM leaves alone, so the row
-  would show nothing.
+- memory_last_block and memory_hidden_hook are left out: under FreeCOM the
+  last memory block is FreeCOM's own 32 paragraphs, which TAKEMCB.COM and
+  HIDEHOOK.COM leave alone, so the rows would show nothing.
 """
 
 from __future__ import annotations
@@ -22,7 +22,7 @@ import freedos_guard  # noqa: E402
 from detection_table import DETECTIONS, Detection, Outcome  # noqa: E402
 from dosbox_pc import DiskImage, SessionResult  # noqa: E402
 
-LEFT_OUT = ('memory_last_block',)
+LEFT_OUT = ('memory_last_block', 'memory_hidden_hook')
 
 
 class DetectionOnFreedosTest(detection_dosbox_test.DetectionOnDosboxTest):

@@ -6,6 +6,10 @@
 // belongs to no block once it has ended; the BIOS memory size at
 // 0040:0013, which interrupt 12h reports, is left as it was. Any other last
 // block, or a chain that breaks, is left alone. Then it ends.
+// HIDEHOOK.COM (HOOK_HIDDEN): the same, and then hooks interrupt 21h into
+// that memory, as such a virus hides its handler there: the first paragraph
+// no block holds gets a far jump to DOS's handler, and the vector points
+// at it.
 
   .code16
   .text
@@ -34,6 +38,24 @@ _start:
   cmpw $64, %es:3
   jbe 9f
   subw $64, %es:3
+#if HOOK_HIDDEN
+  movw %es, %dx
+  addw %es:3, %dx
+  incw %dx
+  movw $0x3521, %ax
+  int $0x21
+  movw %es, %cx
+  movw %dx, %es
+  movb $0xEA, %es:0
+  movw %bx, %es:1
+  movw %cx, %es:3
+  pushw %ds
+  movw %dx, %ds
+  xorw %dx, %dx
+  movw $0x2521, %ax
+  int $0x21
+  popw %ds
+#endif
 9:
   movw $0x4C00, %ax
   int $0x21
