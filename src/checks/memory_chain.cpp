@@ -16,16 +16,17 @@ constexpr std::uint8_t kMiddleBlock = 'M';
 constexpr std::uint8_t kLastBlock = 'Z';
 constexpr std::uint16_t kLengthOffset = 3;
 constexpr std::uint16_t kFree = 0;
-// A paragraph no block holds: each ends below the first megabyte's last.
+// A paragraph no block holds: a block ends at FFFFh at most, the walk
+// refusing one that would wrap past it.
 constexpr std::uint16_t kNowhere = 0xFFFF;
 
 // Whether the chain from segment is broken, or its conventional part ends
 // short of top or past it, or target, a paragraph, lies in a free block or
-// between the chain's end and top. Each block lies above the one
-// before, so the walk ends within the first megabyte whatever the chain
-// holds. The conventional part ends at the last block, or at the block that
-// links upper memory, whose header DOS keeps in the last paragraph below the
-// top even while nothing is linked.
+// between the chain's end and top. Each block lies above the one before, so
+// the walk ends within the first megabyte whatever the chain holds. The
+// conventional part ends at the last block, or at the block that links
+// upper memory, whose header DOS keeps in the last paragraph below the top
+// even while nothing is linked.
 bool ChainHides(platform::Services& pc, std::uint16_t segment, std::uint16_t top,
                 std::uint16_t target) {
   const auto link = static_cast<std::uint16_t>(top - 1);

@@ -68,9 +68,8 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
 # last optional flag; the EXEC and append one, INFECTOR.COM, serves the
 # scenario and install tests too), two boot infectors, a memory thief (and
 # one that hooks DOS into the memory it takes), one that hooks DOS into a
-# block it marks free, a retro
-# attack on the checker, and DOSCALL.COM, which makes the calls a run of the
-# checker never makes.
+# block it marks free, a retro attack on the checker, and DOSCALL.COM, which
+# makes the calls a run of the checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
     programs/resident_triggers.inc programs/resident_stealth.inc)
 foreach(variant

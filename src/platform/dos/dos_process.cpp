@@ -217,12 +217,10 @@ std::uint16_t DosServices::FirstMemoryBlock() {
   std::uint16_t segment = 0x5200;
   asm volatile(
       "pushl %%ebp\n\t"
-      "pushw %%ds\n\t"
       "pushw %%es\n\t"
       "int $0x21\n\t"
       "movw %%es:-2(%%bx), %%ax\n\t"
       "popw %%es\n\t"
-      "popw %%ds\n\t"
       "popl %%ebp"
       : "+a"(segment)
       :
