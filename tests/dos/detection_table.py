@@ -322,10 +322,10 @@ def entry_view(entry: bytes) -> bytes:
 
 
 def entries_hidden(evidence: Evidence) -> list[str]:
-    """The bytes as they were; where DOS sets a date, each bait's entry on
-    the disk dated REDATED with its archive bit turned over, as it was
-    elsewhere; and what DOS showed of each (DOSCALL E: find-first, FCB
-    find, get attributes, a handle's date) the entry from before."""
+    """The bytes as they were; each bait's entry on the disk dated REDATED
+    with its archive bit turned over; and what DOS showed of each (DOSCALL
+    E: find-first, FCB find, get attributes, a handle's date) the entry
+    from before."""
     problems = baits_changed(lambda before: before)(evidence)
     redated = struct.pack('<HH', REDATED[3] << 11 | REDATED[4] << 5,
                           (REDATED[0] - 1980) << 9 | REDATED[1] << 5 | REDATED[2])
@@ -333,7 +333,7 @@ def entries_hidden(evidence: Evidence) -> list[str]:
     for index, name in enumerate(BAIT_NAMES):
         before = entry_view(directory_entry(evidence.before, bait_path(name)) or bytes(32))
         after = entry_view(directory_entry(evidence.after, bait_path(name)) or bytes(32))
-        want = bytes([before[0] ^ 0x20]) + redated if evidence.datesSet else before
+        want = bytes([before[0] ^ 0x20]) + redated
         if after != want:
             problems.append(f'{name}: entry {after.hex()} on the disk, expected {want.hex()}')
         views = shown[index * 15:index * 15 + 15]
@@ -458,13 +458,13 @@ DETECTIONS = (
     Detection('stealth_read', 'READSTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the bytes on the disk, read past DOS, differ from the fingerprints'),
         head_moved_date_kept),
-    # The stand-in changes each bait's directory entry through DOS and hides
-    # it from DOS's answers; only the disk shows it.
-    Detection('stealth_entry', 'ENTRSTLT.COM', missed(
-        'DOSBox 0.74 keeps the attributes and date it is told to set: nothing changes'),
+    # The stand-in changes each bait's directory entry (through DOS, or on
+    # DOSBox, which keeps it, through the BIOS) and hides it from DOS's
+    # answers: only the disk read past DOS shows it.
+    Detection('stealth_entry', 'ENTRSTLT.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the entry on the disk holds another attribute and date than DOS shows'),
         entries_hidden, after=(f'CD {HOME}', *(f'{DOSCALL} E {name}' for name in BAIT_NAMES)),
-        tools=('DOSCALL.COM',), freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'the disk holds each bait\'s entry with another attribute and date')),
+        tools=('DOSCALL.COM',)),
     # Boot infection, at the first bait program run.
     Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
         3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),

@@ -70,7 +70,7 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
 # attack on the checker, and DOSCALL.COM, which makes the calls a run of the
 # checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
-    programs/resident_triggers.inc programs/resident_stealth.inc)
+    programs/resident_triggers.inc programs/resident_stealth.inc programs/resident_entry_disk.inc)
 foreach(variant
     "INFECTOR.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE"
     "OPENINF.COM;TRIGGER_OPEN;INFECTION_APPEND;STEALTH_NONE"

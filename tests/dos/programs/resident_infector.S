@@ -51,8 +51,11 @@
 //                        two seconds), the date, hour, minute and bytes kept
 //   INFECTION_ENTRY      only the directory entry, once: dated 1 January
 //                        1990, 12:00 (AX=5701h), then its archive bit
-//                        turned over (AX=4301h); the attribute, time and
-//                        date DOS showed before are kept as the file's view
+//                        turned over (AX=4301h), or where DOS keeps both
+//                        (DOSBox 0.74) the same on the disk through the
+//                        BIOS (resident_entry_disk.inc); the attribute,
+//                        time and date DOS showed before are kept as the
+//                        file's view
 // EXE_ONLY, when defined: only a file that starts with "MZ" is infected.
 // STEALTH:
 //   STEALTH_NONE
