@@ -2,17 +2,17 @@
 
 namespace getbaits {
 
-std::string ImageName(std::size_t bait) {
-  std::string name = "DISKIMG1.SEC";
-  name[7] = static_cast<char>('1' + bait);
+ImageName ImageNameOf(std::size_t bait) {
+  ImageName name = {'D', 'I', 'S', 'K', 'I', 'M', 'G', '1', '.', 'S', 'E', 'C'};
+  name[7] = static_cast<char>(name[7] + bait);
   return name;
 }
 
 bool RemoveCaptures(platform::Services& pc) {
   bool removed = true;
   for (std::size_t bait = 0; bait <= kBaitCount; ++bait) {
-    const std::string name = bait == kBaitCount ? std::string(kEntriesName) : ImageName(bait);
-    const platform::DosError error = pc.Delete(name);
+    const ImageName image = ImageNameOf(bait);
+    const platform::DosError error = pc.Delete(bait == kBaitCount ? kEntriesName : View(image));
     removed = removed && (error == platform::kNoError || error == platform::kFileNotFound);
   }
   return removed;
@@ -36,8 +36,8 @@ bool WriteEntries(platform::Services& pc, const BaitEntries& entries) {
   return true;
 }
 
-ImageFile::ImageFile(platform::Services& pc, std::size_t bait) : pc_(pc), name_(ImageName(bait)) {
-  const platform::DosResult<platform::Handle> file = pc_.Create(name_);
+ImageFile::ImageFile(platform::Services& pc, std::size_t bait) : pc_(pc), name_(ImageNameOf(bait)) {
+  const platform::DosResult<platform::Handle> file = pc_.Create(View(name_));
   open_ = file.ok();
   failed_ = !open_;
   handle_ = file.value;
@@ -58,7 +58,7 @@ bool ImageFile::Finish(bool complete) {
     open_ = false;
     if (failed_ || !complete) {
       // A short image would stand for a changed bait.
-      static_cast<void>(pc_.Delete(name_));  // at best; a failed write is reported
+      static_cast<void>(pc_.Delete(View(name_)));  // at best; a failed write is reported
     }
   }
   return !failed_;

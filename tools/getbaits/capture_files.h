@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "getbaits/fat_reader.h"
@@ -20,8 +19,12 @@ inline constexpr std::string_view kEntriesName = "DISKENT.SEC";
 // The entries of baits 1 to 5 in order; all zero for a bait not found.
 using BaitEntries = std::array<DirectoryEntry, kBaitCount>;
 
-// "DISKIMG1.SEC" for bait index 0, and on.
-std::string ImageName(std::size_t bait);
+// The name of bait index 0's image and on: "DISKIMG1.SEC".
+using ImageName = std::array<char, 12>;
+ImageName ImageNameOf(std::size_t bait);
+inline std::string_view View(const ImageName& name) {
+  return {name.data(), name.size()};
+}
 
 // Deletes every capture file an earlier run left; false when one is there
 // and cannot be deleted.
@@ -41,7 +44,7 @@ class ImageFile final : public ByteSink {
 
  private:
   platform::Services& pc_;
-  std::string name_;
+  ImageName name_;
   platform::Handle handle_ = 0;
   bool open_ = false;
   bool failed_ = false;

@@ -32,8 +32,7 @@ std::uint32_t Word(const char* bytes, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::array<char, 11>> EntryNameOf(std::string_view name) {
-  std::array<char, 11> field;
+bool EntryNameOf(std::string_view name, EntryName& field) {
   field.fill(' ');
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
@@ -41,7 +40,7 @@ std::optional<std::array<char, 11>> EntryNameOf(std::string_view name) {
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || extension.size() > 3 ||
       extension.find('.') != std::string_view::npos) {
-    return std::nullopt;
+    return false;
   }
   for (std::size_t i = 0; i < base.size(); ++i) {
     field[i] = Upper(base[i]);
@@ -49,10 +48,10 @@ std::optional<std::array<char, 11>> EntryNameOf(std::string_view name) {
   for (std::size_t i = 0; i < extension.size(); ++i) {
     field[8 + i] = Upper(extension[i]);
   }
-  return field;
+  return true;
 }
 
-bool HasName(const DirectoryEntry& entry, const std::array<char, 11>& name) {
+bool HasName(const DirectoryEntry& entry, const EntryName& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     char c = entry[i];
     if (i == 0 && static_cast<std::uint8_t>(c) == kKeptE5) {
@@ -65,31 +64,33 @@ bool HasName(const DirectoryEntry& entry, const std::array<char, 11>& name) {
   return true;
 }
 
-FatReader::FatReader(platform::SectorReads& sectors, std::uint8_t drive, const FatVolume& volume)
+FatReader::FatReader(platform::SectorReads& sectors, std::uint8_t drive, const FatVolume& volume,
+                     char* sectorBuffer, char* fatBuffer)
     : sectors_(sectors),
       drive_(drive),
       volume_(volume),
-      sector_(volume.bytesPerSector),
-      fatSector_(volume.bytesPerSector) {}
+      sector_(sectorBuffer),
+      fatSector_(fatBuffer) {}
 
 bool FatReader::ReadSector(std::uint32_t sector, char* buffer) {
   return sector < volume_.totalSectors &&
          sectors_.ReadLogicalSectors(drive_, sector, 1, buffer) == platform::kNoError;
 }
 
-std::optional<std::uint8_t> FatReader::FatByte(std::uint32_t offset) {
+bool FatReader::FatByte(std::uint32_t offset, std::uint8_t& byte) {
   const std::uint32_t sector = offset / volume_.bytesPerSector;
   if (sector >= volume_.fatSectors) {
-    return std::nullopt;
+    return false;
   }
   if (fatSectorHeld_ != sector) {
-    fatSectorHeld_.reset();
-    if (!ReadSector(volume_.fatStart + sector, fatSector_.data())) {
-      return std::nullopt;
+    fatSectorHeld_ = 0xFFFFFFFF;
+    if (!ReadSector(volume_.fatStart + sector, fatSector_)) {
+      return false;
     }
     fatSectorHeld_ = sector;
   }
-  return Byte(fatSector_.data(), offset % volume_.bytesPerSector);
+  byte = Byte(fatSector_, offset % volume_.bytesPerSector);
+  return true;
 }
 
 Walk FatReader::NextCluster(std::uint32_t cluster, std::uint32_t& next) {
@@ -100,11 +101,11 @@ Walk FatReader::NextCluster(std::uint32_t cluster, std::uint32_t& next) {
   const std::uint32_t offset = width == 12 ? cluster + cluster / 2 : cluster * (width / 8);
   std::uint32_t value = 0;
   for (std::uint8_t i = 0; i < (width == 12 ? 2 : width / 8); ++i) {
-    const std::optional<std::uint8_t> byte = FatByte(offset + i);
-    if (!byte) {
+    std::uint8_t byte;
+    if (!FatByte(offset + i, byte)) {
       return Walk::kUnreadable;
     }
-    value |= static_cast<std::uint32_t>(*byte) << (8 * i);
+    value |= static_cast<std::uint32_t>(byte) << (8 * i);
   }
   std::uint32_t endMark = 0x0FFFFFF8;
   if (width == 12) {
@@ -147,7 +148,7 @@ Walk FatReader::ForEachEntry(Directory directory, EntryVisitor& visitor) {
     if (!fixedRoot) {
       sector = FirstSectorOf(cluster) + sectorInCluster;
     }
-    if (!ReadSector(sector, sector_.data())) {
+    if (!ReadSector(sector, sector_)) {
       return Walk::kUnreadable;
     }
     for (std::uint16_t at = 0; at < volume_.bytesPerSector && entriesLeft > 0;
@@ -196,33 +197,34 @@ namespace {
 // Finds the subdirectory entry of one name.
 class DirectoryFinder final : public EntryVisitor {
  public:
-  explicit DirectoryFinder(const std::array<char, 11>& name) : name_(name) {}
+  explicit DirectoryFinder(const EntryName& name) : name_(name) {}
   bool Visit(const DirectoryEntry& entry) override {
     if ((Byte(entry.data(), kAttributes) & kDirectoryAttribute) == 0 || !HasName(entry, name_)) {
       return false;
     }
     found = entry;
+    seen = true;
     return true;
   }
-  std::optional<DirectoryEntry> found;
+  DirectoryEntry found;
+  bool seen = false;
 
  private:
-  const std::array<char, 11>& name_;
+  const EntryName& name_;
 };
 
 }  // namespace
 
-Walk FatReader::FindDirectory(Directory directory, const std::array<char, 11>& name,
-                              Directory& found) {
+Walk FatReader::FindDirectory(Directory directory, const EntryName& name, Directory& found) {
   DirectoryFinder finder(name);
   const Walk walk = ForEachEntry(directory, finder);
   if (walk != Walk::kDone) {
     return walk;
   }
-  if (!finder.found) {
+  if (!finder.seen) {
     return Walk::kNotFound;
   }
-  found = FirstClusterOf(*finder.found);
+  found = FirstClusterOf(finder.found);
   // A subdirectory always has clusters; 0 would read as the root.
   return IsDataCluster(found) ? Walk::kDone : Walk::kBroken;
 }
@@ -246,12 +248,12 @@ Walk FatReader::ReadFile(const DirectoryEntry& entry, ByteSink& sink) {
       return Walk::kBroken;
     }
     for (std::uint16_t i = 0; i < volume_.sectorsPerCluster && left > 0; ++i) {
-      if (!ReadSector(FirstSectorOf(cluster) + i, sector_.data())) {
+      if (!ReadSector(FirstSectorOf(cluster) + i, sector_)) {
         return Walk::kUnreadable;
       }
       const std::uint16_t count =
           left < volume_.bytesPerSector ? static_cast<std::uint16_t>(left) : volume_.bytesPerSector;
-      if (!sink.Take(sector_.data(), count)) {
+      if (!sink.Take(sector_, count)) {
         return Walk::kSinkRefused;
       }
       left -= count;

@@ -6,9 +6,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "getbaits/fat_volume.h"
 #include "platform/sector_reads.h"
@@ -18,14 +16,17 @@ namespace getbaits {
 // A directory entry as the disk holds it.
 using DirectoryEntry = std::array<char, 32>;
 
-// A name in the form of a directory entry's name field: 8 then 3 characters,
-// upper case, filled with spaces. None for a name that has no such form
-// (empty, a part too long, a second dot).
-std::optional<std::array<char, 11>> EntryNameOf(std::string_view name);
+// The name field of a directory entry.
+using EntryName = std::array<char, 11>;
+
+// Puts name in the form of an entry's name field: 8 then 3 characters, upper
+// case, filled with spaces. False for a name that has no such form (empty,
+// a part too long, a second dot).
+bool EntryNameOf(std::string_view name, EntryName& field);
 
 // Whether an entry bears the name (in entry form), ignoring the case of a
 // to z; a first byte 05h stands for E5h, as the disk keeps it.
-bool HasName(const DirectoryEntry& entry, const std::array<char, 11>& name);
+bool HasName(const DirectoryEntry& entry, const EntryName& name);
 
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
 
@@ -58,7 +59,10 @@ class ByteSink {
 
 class FatReader {
  public:
-  FatReader(platform::SectorReads& sectors, std::uint8_t drive, const FatVolume& volume);
+  // Each buffer holds kLargestSector bytes: one for the sector read, one
+  // for the FAT sector kept.
+  FatReader(platform::SectorReads& sectors, std::uint8_t drive, const FatVolume& volume,
+            char* sectorBuffer, char* fatBuffer);
 
   // The first cluster of a directory: 0 stands for the root.
   using Directory = std::uint32_t;
@@ -68,7 +72,7 @@ class FatReader {
   // long-name pieces, volume labels and deleted entries are passed over.
   Walk ForEachEntry(Directory directory, EntryVisitor& visitor);
   // The subdirectory of directory that has the name, in entry form.
-  Walk FindDirectory(Directory directory, const std::array<char, 11>& name, Directory& found);
+  Walk FindDirectory(Directory directory, const EntryName& name, Directory& found);
   // A file's bytes, the entry's size of them from its cluster chain, which
   // must end just where they do.
   Walk ReadFile(const DirectoryEntry& entry, ByteSink& sink);
@@ -76,7 +80,7 @@ class FatReader {
  private:
   bool ReadSector(std::uint32_t sector, char* buffer);
   // The FAT's byte at offset, through the one FAT sector kept.
-  std::optional<std::uint8_t> FatByte(std::uint32_t offset);
+  bool FatByte(std::uint32_t offset, std::uint8_t& byte);
   // The FAT entry of cluster: kDone with next set to the following cluster,
   // or to 0 at the chain's end.
   Walk NextCluster(std::uint32_t cluster, std::uint32_t& next);
@@ -91,9 +95,9 @@ class FatReader {
   platform::SectorReads& sectors_;
   std::uint8_t drive_;
   FatVolume volume_;
-  std::vector<char> sector_;
-  std::vector<char> fatSector_;
-  std::optional<std::uint32_t> fatSectorHeld_;
+  char* sector_;
+  char* fatSector_;
+  std::uint32_t fatSectorHeld_ = 0xFFFFFFFF;  // none yet
 };
 
 }  // namespace getbaits

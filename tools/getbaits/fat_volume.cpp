@@ -13,12 +13,12 @@ constexpr std::uint32_t kFat32LastCluster = 0x0FFFFFF6;
 constexpr std::uint16_t kSingleFat = 0x0080;
 constexpr std::uint16_t kActiveFatMask = 0x000F;
 
-std::uint16_t Word(std::span<const char> bytes, std::size_t at) {
+std::uint16_t Word(const char* bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
                                     static_cast<std::uint8_t>(bytes[at + 1]) << 8);
 }
 
-std::uint32_t DoubleWord(std::span<const char> bytes, std::size_t at) {
+std::uint32_t DoubleWord(const char* bytes, std::size_t at) {
   return Word(bytes, at) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
 }
 
@@ -38,7 +38,7 @@ bool FatHoldsClusters(const FatVolume& volume) {
 
 }  // namespace
 
-std::optional<FatVolume> ParseBootSector(std::span<const char> sector) {
+bool ParseBootSector(const char* sector, FatVolume& volume) {
   // BIOS parameter block offsets.
   constexpr std::size_t kBytesPerSector = 11;
   constexpr std::size_t kSectorsPerCluster = 13;
@@ -51,10 +51,7 @@ std::optional<FatVolume> ParseBootSector(std::span<const char> sector) {
   constexpr std::size_t kFatSectors32 = 36;
   constexpr std::size_t kExtendedFlags = 40;
   constexpr std::size_t kRootCluster = 44;
-  if (sector.size() < 512) {
-    return std::nullopt;
-  }
-  FatVolume volume;
+  volume = FatVolume{};
   volume.bytesPerSector = Word(sector, kBytesPerSector);
   volume.sectorsPerCluster = static_cast<std::uint8_t>(sector[kSectorsPerCluster]);
   const std::uint16_t reserved = Word(sector, kReservedSectors);
@@ -70,26 +67,26 @@ std::optional<FatVolume> ParseBootSector(std::span<const char> sector) {
       static_cast<std::uint32_t>(volume.bytesPerSector) * volume.sectorsPerCluster >
           kLargestCluster ||
       reserved == 0 || fatCount == 0 || volume.fatSectors == 0 || volume.totalSectors == 0) {
-    return std::nullopt;
+    return false;
   }
   // Each region must lie inside the volume; checked one by one, so that no
   // sum can overflow.
   const std::uint32_t entriesPerSector = volume.bytesPerSector / 32u;
   const std::uint32_t rootSectors = (volume.rootEntries + entriesPerSector - 1) / entriesPerSector;
   if (volume.fatSectors > volume.totalSectors / fatCount) {
-    return std::nullopt;
+    return false;
   }
   const std::uint32_t allFats = volume.fatSectors * fatCount;
   if (reserved >= volume.totalSectors || allFats >= volume.totalSectors - reserved ||
       rootSectors >= volume.totalSectors - reserved - allFats) {
-    return std::nullopt;
+    return false;
   }
   volume.fatStart = reserved;
   volume.rootStart = reserved + allFats;
   volume.dataStart = volume.rootStart + rootSectors;
   volume.clusterCount = (volume.totalSectors - volume.dataStart) / volume.sectorsPerCluster;
   if (volume.clusterCount == 0) {
-    return std::nullopt;
+    return false;
   }
   volume.type = volume.clusterCount < kFat16Clusters   ? FatType::kFat12
                 : volume.clusterCount < kFat32Clusters ? FatType::kFat16
@@ -97,27 +94,24 @@ std::optional<FatVolume> ParseBootSector(std::span<const char> sector) {
   if (volume.type == FatType::kFat32) {
     // FAT32 keeps its root in a chain, and its FAT size in the long field.
     if (volume.rootEntries != 0 || fat16 != 0 || volume.clusterCount > kFat32LastCluster - 1) {
-      return std::nullopt;
+      return false;
     }
     const std::uint16_t flags = Word(sector, kExtendedFlags);
     if ((flags & kSingleFat) != 0) {
       const std::uint16_t active = flags & kActiveFatMask;
       if (active >= fatCount) {
-        return std::nullopt;
+        return false;
       }
       volume.fatStart += active * volume.fatSectors;
     }
     volume.rootCluster = DoubleWord(sector, kRootCluster);
     if (volume.rootCluster < 2 || volume.rootCluster > volume.clusterCount + 1) {
-      return std::nullopt;
+      return false;
     }
   } else if (volume.rootEntries == 0) {
-    return std::nullopt;
+    return false;
   }
-  if (!FatHoldsClusters(volume)) {
-    return std::nullopt;
-  }
-  return volume;
+  return FatHoldsClusters(volume);
 }
 
 }  // namespace getbaits

@@ -4,8 +4,6 @@
 // parameter block gives it.
 
 #include <cstdint>
-#include <optional>
-#include <span>
 
 namespace getbaits {
 
@@ -33,12 +31,12 @@ struct FatVolume {
 // The largest sector a volume may have, and so the buffer a sector needs.
 inline constexpr std::uint16_t kLargestSector = 4096;
 
-// The volume a boot sector describes (at least its first 512 bytes); none
+// Fills volume as a boot sector describes it (its first 512 bytes); false
 // when its parameters are not those of a FAT volume: sectors of other than
 // 512 to 4096 bytes, a cluster that is no power of two of sectors or over
 // 64 KB, no FAT, regions that overlap or leave the volume, a FAT too small
 // for its clusters, a root directory where the type has none or none where
 // it must have one.
-std::optional<FatVolume> ParseBootSector(std::span<const char> sector);
+bool ParseBootSector(const char* sector, FatVolume& volume);
 
 }  // namespace getbaits

@@ -2,22 +2,25 @@
 
 // The home directory's path taken apart for a walk from its drive's root.
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <vector>
+
+#include "getbaits/fat_reader.h"
 
 namespace getbaits {
 
 struct HomePath {
-  std::uint8_t drive = 0;  // 0 = A:
-  // The directories from the root, in entry form; "." and ".." applied.
-  std::vector<std::array<char, 11>> names;
+  std::uint8_t drive = 0;        // 0 = A:
+  std::string_view directories;  // the names below the root
 };
 
-// A full DOS path ("C:\GUARD", "c:/guard/", "C:\"); none without a drive
-// letter and root, or with a name that has no 8.3 form.
-std::optional<HomePath> ParseHomePath(std::string_view path);
+// Takes apart a full DOS path ("C:\GUARD", "c:/guard/", "C:\"); false
+// without a drive letter and root, or with a name that has no 8.3 form or
+// is "..", which the setup never writes.
+bool ParseHomePath(std::string_view path, HomePath& home);
+
+// The next directory of rest in entry form, rest moved past it; false when
+// none is left. "." and empty names are passed over.
+bool TakeDirectory(std::string_view& rest, EntryName& name);
 
 }  // namespace getbaits
