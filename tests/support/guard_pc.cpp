@@ -41,9 +41,7 @@ zeros() { head -c "$1" /dev/zero; }
 # One bait's 32-byte directory entry: name, attribute, time, date, first
 # cluster and size, each word low byte first.
 entry() {
-  name=$1 file=$2 size=$3 stamp=$4
-  attribute=32
-  case $(stat -c %A "$file") in ??-*) attribute=33 ;; esac
+  name=$1 file=$2 size=$3 stamp=$4 attribute=$5
   set -- $(date -u -d "@$stamp" '+%Y %-m %-d %-H %-M %-S')
   day=$((($1 - 1980) * 512 + $2 * 32 + $3))
   clock=$(($4 * 2048 + $5 * 32 + $6 / 2))
@@ -70,8 +68,8 @@ case $line in
     if [ -f "$root/partition.next" ]; then mv "$root/partition.next" "$root/partition"; fi ;;
   *'\GETBAITS.EXE >NUL')
     disk=$root/disk
-    rm -f DISKENT.SEC DISKIMG1.SEC DISKIMG2.SEC DISKIMG3.SEC DISKIMG4.SEC DISKIMG5.SEC
     if [ ! -f "$disk/off" ] && [ -f "$root/bait.names" ]; then
+      rm -f DISKENT.SEC DISKIMG1.SEC DISKIMG2.SEC DISKIMG3.SEC DISKIMG4.SEC DISKIMG5.SEC
       : > DISKENT.SEC
       n=0
       while IFS= read -r name; do
@@ -82,7 +80,10 @@ case $line in
           if [ -f "$disk/size.$n" ]; then size=$(cat "$disk/size.$n"); fi
           stamp=$(stat -c %Y "$file")
           if [ -f "$disk/time.$n" ]; then stamp=$(cat "$disk/time.$n"); fi
-          entry "$name" "$file" "$size" "$stamp" >> DISKENT.SEC
+          attribute=32
+          case $(stat -c %A "$file") in ??-*) attribute=33 ;; esac
+          if [ -f "$disk/attribute.$n" ]; then attribute=$(cat "$disk/attribute.$n"); fi
+          entry "$name" "$file" "$size" "$stamp" "$attribute" >> DISKENT.SEC
           source=$file
           if [ -f "$disk/bytes.$n" ]; then source=$disk/bytes.$n; fi
           if [ ! -f "$disk/noimage.$n" ]; then head -c "$size" "$source" > "DISKIMG$n.SEC"; fi
@@ -246,6 +247,10 @@ void GuardPc::SetDiskBytes(int entry, std::string_view bytes) const {
 
 void GuardPc::SetDiskTime(int entry, std::int64_t seconds) const {
   folder_.WriteHostFile("disk/time." + std::to_string(entry), std::to_string(seconds));
+}
+
+void GuardPc::SetDiskAttribute(int entry, std::uint8_t attribute) const {
+  folder_.WriteHostFile("disk/attribute." + std::to_string(entry), std::to_string(attribute));
 }
 
 void GuardPc::SetDiskSize(int entry, std::uint32_t size) const {

@@ -67,6 +67,8 @@ class GuardPc {
   void SetDiskBytes(int entry, std::string_view bytes) const;
   // ... its entry's date and time are of seconds since 1970 (UTC) ...
   void SetDiskTime(int entry, std::int64_t seconds) const;
+  // ... its entry's attribute byte is attribute ...
+  void SetDiskAttribute(int entry, std::uint8_t attribute) const;
   // ... its entry's size is size ...
   void SetDiskSize(int entry, std::uint32_t size) const;
   // ... it is not in the directory (32 zero bytes, no image) ...
@@ -75,7 +77,7 @@ class GuardPc {
   void DropDiskImage(int entry) const;
   // DISKENT.SEC cut, or filled with zeros, to length.
   void SetDiskEntriesLength(std::size_t length) const;
-  // The reader writes nothing at all, as when it could not read the drive.
+  // The reader leaves the directory as it is, as one that never started.
   void StopDiskReader() const;
 
   // Shell lines run, in the current directory, for every other command
