@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> InstalledPrograms() {
   std::vector<std::string> programs{"bin/baitward", "sbin/baitward-setup",
                                     "libexec/baitward/command", "libexec/baitward/debug",
-                                    "libexec/baitward/getpart"};
+                                    "libexec/baitward/getpart", "libexec/baitward/getbaits"};
   if (BAITWARD_HAS_BWSETUP) {
     programs.push_back("bin/bwsetup");
   }
