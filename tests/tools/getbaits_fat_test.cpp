@@ -18,6 +18,7 @@
 #include "getbaits/bait_capture.h"
 #include "getbaits/fat_reader.h"
 #include "getbaits/fat_volume.h"
+#include "getbaits/home_path.h"
 #include "platform/sector_reads.h"
 #include "support/case_name.h"
 #include "support/temp_pc.h"
@@ -146,7 +147,7 @@ struct Scenario {
   FatVolume volume;
 };
 
-// BAIT1.COM under a lower-case long name; BAIT2.COM in two pieces around a
+// BAIT1.COM under a mixed-case long name; BAIT2.COM in two pieces around a
 // file kept; BAIT3.COM after a deleted BAIT3.COM of other bytes; no
 // BAIT4.COM; BAIT5.EXE of several clusters.
 Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
@@ -166,7 +167,8 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   };
   Shell("mmd -i " + img + " ::/GUARD ::/GUARD/HOME");
   scenario.baits[0] = Bytes(999, 1);
-  put("bait1.com", *scenario.baits[0]);
+  // Mixed case takes a long name: its pieces lie just before the entry.
+  put("Bait1.Com", *scenario.baits[0]);
   put("GAP.TMP", Bytes(cluster, 2));
   put("KEPT.TMP", Bytes(cluster, 3));
   Shell("mdel -i " + img + " " + home + "GAP.TMP");
@@ -180,14 +182,23 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   }
   scenario.baits[1] = Bytes(3 * cluster + 5, 4);
   put("BAIT2.COM", *scenario.baits[1]);
-  put("BAIT3.COM", Bytes(700, 5));
+  // mtools gives a new file the first free entry, a deleted one too: the
+  // deleted BAIT3.COM is made by hand from an entry before the live one.
+  put("BAIT3.OLD", Bytes(700, 5));
   scenario.baits[2] = Bytes(800, 6);
-  put("BAIT3.NEW", *scenario.baits[2]);
-  Shell("mdel -i " + img + " " + home + "BAIT3.COM");
-  Shell("mren -i " + img + " " + home + "BAIT3.NEW " + home + "BAIT3.COM");
+  put("BAIT3.COM", *scenario.baits[2]);
   scenario.baits[4] = Bytes(2 * cluster + 100, 7);
   put("BAIT5.EXE", *scenario.baits[4]);
   scenario.image = ReadAll(img);
+  EXPECT_NE(scenario.image.find(std::string("B\0a\0i\0t\0", 8)), std::string::npos)
+      << "no long name";
+  const std::size_t older = scenario.image.find("BAIT3   OLD");
+  EXPECT_NE(older, std::string::npos);
+  EXPECT_LT(older, scenario.image.find("BAIT3   COM"));
+  scenario.image.replace(older, 11,
+                         "\xE5"
+                         "AIT3   COM");
+  WriteAll(img, scenario.image);
   return scenario;
 }
 
@@ -511,6 +522,116 @@ TEST_P(BadBootSectors, AreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadBootSectors, ::testing::ValuesIn(kBadBootSectors),
+                         testsupport::CaseName());
+
+// An end mark where the deleted BAIT3.COM was: the entries after it, the
+// live BAIT3.COM and BAIT5.EXE among them, are no longer part of the
+// directory.
+TEST(CaptureEndMark, HidesTheEntriesAfterIt) {
+  testsupport::TempPc pc;
+  Scenario scenario = MakeScenario(pc, kLayouts[1]);
+  const std::size_t deleted = scenario.image.find(
+      "\xE5"
+      "AIT3   COM");
+  ASSERT_NE(deleted, std::string::npos);
+  ASSERT_EQ(scenario.image.find("\xE5"
+                                "AIT3   COM",
+                                deleted + 1),
+            std::string::npos);
+  scenario.image[deleted] = '\0';
+  ImageSectors sectors(scenario.image, 512);
+  const std::unique_ptr<platform::Services> services = StartInHome(pc);
+
+  EXPECT_EQ(getbaits::CaptureBaits(*services, sectors), getbaits::kWritten);
+
+  const std::string entries = CaptureFile(pc, "DISKENT.SEC");
+  ASSERT_EQ(entries.size(), 160u);
+  EXPECT_EQ(entries.substr(0, 11), "BAIT1   COM");
+  EXPECT_EQ(entries.substr(32, 11), "BAIT2   COM");
+  EXPECT_EQ(entries.substr(64, 32), std::string(32, '\0'));
+  EXPECT_EQ(entries.substr(128, 32), std::string(32, '\0'));
+  EXPECT_FALSE(pc.HostFileExists("C/GUARD/HOME/DISKIMG3.SEC"));
+  EXPECT_FALSE(pc.HostFileExists("C/GUARD/HOME/DISKIMG5.SEC"));
+}
+
+struct NameCase {
+  const char* name;
+  std::string_view given;
+  const char* field;  // nullptr: refused
+};
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c) {
+  return out << c.name;
+}
+
+constexpr NameCase kNameCases[] = {
+    {"BaseAndExtension", "BAIT1.COM", "BAIT1   COM"},
+    {"LowerCase", "bait5.exe", "BAIT5   EXE"},
+    {"NoExtension", "GUARD", "GUARD      "},
+    {"FullLengths", "ABCDEFGH.XYZ", "ABCDEFGHXYZ"},
+    {"EmptyExtension", "GUARD.", "GUARD      "},
+    {"BaseTooLong", "ABCDEFGHI.COM", nullptr},
+    {"ExtensionTooLong", "BAIT1.COMX", nullptr},
+    {"SecondDot", "A.B.C", nullptr},
+    {"NoBase", ".COM", nullptr},
+    {"Empty", "", nullptr},
+};
+
+class EntryNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(EntryNames, TakeTheEntryForm) {
+  const NameCase& c = GetParam();
+  getbaits::EntryName field;
+  ASSERT_EQ(getbaits::EntryNameOf(c.given, field), c.field != nullptr);
+  if (c.field != nullptr) {
+    EXPECT_EQ(std::string(field.begin(), field.end()), c.field);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, EntryNames, ::testing::ValuesIn(kNameCases),
+                         testsupport::CaseName());
+
+struct HomeCase {
+  const char* name;
+  std::string_view path;
+  int drive;  // -1: refused
+  std::vector<std::string> directories;
+};
+
+std::ostream& operator<<(std::ostream& out, const HomeCase& c) {
+  return out << c.name;
+}
+
+const HomeCase kHomeCases[] = {
+    {"TwoLevels", "C:\\GUARD\\HOME", 2, {"GUARD      ", "HOME       "}},
+    {"ForwardSlashesAndLowerCase", "d:/guard/", 3, {"GUARD      "}},
+    {"Root", "C:\\", 2, {}},
+    {"DotPassedOver", "C:\\.\\GUARD", 2, {"GUARD      "}},
+    {"NoRoot", "C:GUARD", -1, {}},
+    {"NoDrive", "\\GUARD", -1, {}},
+    {"DotDot", "C:\\GUARD\\..\\GUARD", -1, {}},
+    {"LongName", "C:\\GUARDIANSHIP", -1, {}},
+};
+
+class HomePaths : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(HomePaths, GiveTheDriveAndTheDirectoriesToWalk) {
+  const HomeCase& c = GetParam();
+  getbaits::HomePath home;
+  ASSERT_EQ(getbaits::ParseHomePath(c.path, home), c.drive >= 0);
+  if (c.drive < 0) {
+    return;
+  }
+  EXPECT_EQ(home.drive, c.drive);
+  std::vector<std::string> walked;
+  getbaits::EntryName name;
+  for (std::string_view rest = home.directories; getbaits::TakeDirectory(rest, name);) {
+    walked.emplace_back(name.begin(), name.end());
+  }
+  EXPECT_EQ(walked, c.directories);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HomePaths, ::testing::ValuesIn(kHomeCases),
                          testsupport::CaseName());
 
 }  // namespace
