@@ -21,8 +21,9 @@ using Recheck = void (*)(platform::Services& pc);
 extern bool scratchBaitChanged;
 
 // Compares the five bait files' heads, tails and lengths with their slots and
-// settings sizes, and looks for companions, under a banner titled label; ends
-// the run on a change. beforeAllClear, if given, runs once they all passed.
+// settings sizes, and looks for companions, under a banner titled label; on a
+// protected home drive, also each bait as the disk holds it (GETBAITS.EXE,
+// read past DOS). Ends the run on a change. beforeAllClear, if given, runs once they all passed.
 void CheckBaitFiles(platform::Services& pc, std::string_view label,
                     Recheck beforeAllClear = nullptr);
 

@@ -14,16 +14,17 @@
 #include "host/settings_file.h"
 
 namespace checks {
+
+std::int16_t walkStart = 0;
+
 namespace {
 
 constexpr std::int16_t kBootRow = 5;
 constexpr std::int16_t kPartitionRow = 6;
 constexpr std::string_view kTitle = "Checking BOOT Sector and PARTITION Table ...";
 
-// The walk's start and the colours of the check before the exposure: the
-// check after it walks the same drives and, on a change, shows the same
-// screen.
-std::int16_t walkStart = 0;
+// The colours of the check before the exposure: the check after it walks
+// the same drives and, on a change, shows the same screen.
 console::ConsoleState firstColours;
 
 // " C:" for drive digit "2": the debugger counts A: as 0.

@@ -3,6 +3,7 @@
 // The fingerprint and capture files: names, lengths and the bait slots.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,16 @@ inline constexpr std::int16_t kEntrySlotBytes = 5;
 inline constexpr std::int16_t kEntryFileBytes = 25;
 
 inline constexpr std::string_view kPartitionCapture = "PART.SEC";
+// The baits as the disk holds them: DISKENT.SEC, five raw 32-byte directory
+// entries (the attribute byte at 11, time at 22, date at 24, size at 28, low
+// byte first; zeros for a bait not found), and DISKIMG1.SEC to DISKIMG5.SEC,
+// each bait's bytes, the digit at kDiskImageDigit naming its entry.
+// kDiskCaptures matches them all.
+inline constexpr std::string_view kDiskEntriesCapture = "DISKENT.SEC";
+inline constexpr std::int16_t kDiskEntryBytes = 32;
+inline constexpr std::int16_t kDiskEntriesBytes = 160;
+inline constexpr std::size_t kDiskImageDigit = 7;
+inline constexpr std::string_view kDiskCaptures = "DISK*.SEC";
 inline constexpr std::string_view kPartitionFingerprint = "PART.CHK";
 inline constexpr std::string_view kShellFingerprint = "COMMAND.CHK";
 inline constexpr std::string_view kOwnFingerprint = "BAITWARD.CHK";

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kScriptName = "GETBOOT.SCR";
 constexpr std::string_view kDebuggerCommand = "DEBUG";
 constexpr std::string_view kPartitionTool = "GETPART.EXE";
+constexpr std::string_view kDiskTool = "GETBAITS.EXE";
 
 // The names under which the command processor runs the command DEBUG, in
 // the order it tries them in each directory.
@@ -54,6 +55,16 @@ bool DebuggerFound(platform::Services& pc) {
   return false;
 }
 
+// Runs homeDir\name with its output to NUL. A tool that never ran must not
+// read as one that found nothing: a missing one ends the run first.
+void RunHomeTool(platform::Services& pc, std::string_view name) {
+  const std::string tool = HomePath(name);
+  if (!host::FileExists(pc, tool)) {
+    host::FailOn(pc, tool, host::kFileNotFound);
+  }
+  host::RunCommand(pc, tool + " >NUL");
+}
+
 }  // namespace
 
 std::vector<std::string> BootScriptLines(std::string_view driveDigit, std::string_view baseName) {
@@ -85,12 +96,15 @@ void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
 }
 
 void CapturePartitionTable(platform::Services& pc) {
-  // A tool that never ran must not read as a PC without a hard disk.
-  const std::string tool = HomePath(kPartitionTool);
-  if (!host::FileExists(pc, tool)) {
-    host::FailOn(pc, tool, host::kFileNotFound);
-  }
-  host::RunCommand(pc, tool + " >NUL");
+  RunHomeTool(pc, kPartitionTool);
+}
+
+std::string CaptureBaitsOnDisk(platform::Services& pc) {
+  // The captures of an earlier run would pass for ones the tool did not make.
+  ClearCapture(pc, kDiskCaptures);
+  RunHomeTool(pc, kDiskTool);
+  // A missing capture reads as none, and is left behind empty.
+  return host::ReadHead(pc, kDiskEntriesCapture, kDiskEntriesBytes + 1);
 }
 
 void ClearCapture(platform::Services& pc, std::string_view path) {

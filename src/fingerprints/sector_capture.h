@@ -1,7 +1,8 @@
 #pragma once
 
 // Capturing sectors through outside programs: DEBUG for a boot sector,
-// GETPART.EXE for the partition table. A program that is not where the run
+// GETPART.EXE for the partition table, GETBAITS.EXE for the baits as the
+// disk holds them. A program that is not where the run
 // looks for it ends the run before anything runs; what a program that ran
 // did is not examined, only what it left, through ClearCapture and
 // TakeCapture.
@@ -31,6 +32,16 @@ void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
 // disk; no PART.SEC when it could not read one. A GETPART.EXE missing from
 // the home directory ends the run before anything runs ("File not found").
 void CapturePartitionTable(platform::Services& pc);
+
+// Removes the captures an earlier run left (kDiskCaptures), then runs
+// homeDir\GETBAITS.EXE, which reads the home directory's drive past DOS and
+// leaves DISKENT.SEC, each bait's directory entry, and DISKIMG1.SEC to
+// DISKIMG5.SEC, each bait's bytes; nothing at all when it could not read the
+// drive. Gives the first 161 bytes of DISKENT.SEC, none where there was
+// none; the captures are left for the caller to compare and remove. A
+// GETBAITS.EXE missing from the home directory ends the run before anything
+// runs ("File not found").
+std::string CaptureBaitsOnDisk(platform::Services& pc);
 
 // Removes the capture file an earlier capture left at path, so that only the
 // coming capture can be read there; one that cannot be removed ends the run.

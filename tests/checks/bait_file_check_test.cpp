@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check_pc.h"
 #include "console/console.h"
@@ -360,6 +362,150 @@ TEST(CheckBaitFiles, ComparesAWholeBaitAcrossItsBlocks) {
     ASSERT_EQ(end.status, status);
     EXPECT_EQ(end.screen.RowText(6),
               Centred(status == 5 ? ErrorLine("BAIT2.COM") : OkLine("BAIT2.COM")));
+  }
+}
+
+// The baits as the disk holds them, read past DOS by GETBAITS.EXE on the
+// protected home drive C:. kAllEntries: every row reads changed.
+constexpr int kAllEntries = -1;
+
+// Bait entry's raw directory entry as the disk would hold it now.
+std::string DiskEntry(const CheckPc& pc, int entry, std::size_t size) {
+  const std::string recorded =
+      pc.HomeEntry(host::settings.bait[static_cast<std::size_t>(entry - 1)].name);
+  std::string raw(32, '\0');
+  raw.replace(0, 11, "BAIT" + std::to_string(entry) + "   COM");
+  raw[11] = recorded[0];
+  raw.replace(22, 4, recorded.substr(1));
+  raw[28] = static_cast<char>(size);
+  raw[29] = static_cast<char>(size >> 8);
+  return raw;
+}
+
+struct DiskCase {
+  const char* name;
+  int entry;  // the row that reads changed; 0 none, kAllEntries every one
+  std::function<void(const CheckPc&, int entry)> arrange;
+};
+
+std::ostream& operator<<(std::ostream& out, const DiskCase& c) {
+  return out << c.name;
+}
+
+class BaitOnDisk : public testing::TestWithParam<DiskCase> {};
+
+TEST_P(BaitOnDisk, IsComparedWithItsFingerprintsAndItsCapturesAreRemoved) {
+  const DiskCase& c = GetParam();
+  CheckPc pc;
+  PrepareBait(pc);
+  c.arrange(pc, c.entry);
+  const int status = c.entry == 0 ? 0 : 5;
+
+  const EndOfRun end = RunToEnd(pc, status, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+  ASSERT_EQ(end.status, status) << end.standardOutput;
+  for (int row = 5; row <= 9; ++row) {
+    const std::string name = host::settings.bait[static_cast<std::size_t>(row - 5)].name;
+    const bool changed = c.entry == kAllEntries || row == 4 + c.entry;
+    EXPECT_EQ(end.screen.RowText(row), Centred(changed ? ErrorLine(name) : OkLine(name)))
+        << "row " << row;
+  }
+  EXPECT_EQ(pc.Commands(), std::vector<std::string>{"C:\\GUARD\\GETBAITS.EXE >NUL"});
+  // None outlives the check, whatever it found.
+  for (const std::string& name : pc.HomeNames()) {
+    EXPECT_NE(name.substr(0, 4), "DISK") << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaitOnDisk,
+    testing::Values(
+        DiskCase{"AsDosShowsIt", 0, [](const CheckPc&, int) {}},
+        // The disk holds other bytes while every read through DOS gives the
+        // recorded ones.
+        DiskCase{"StealthBytes", 2,
+                 [](const CheckPc& pc, int entry) {
+                   std::string bait = Bait(entry);
+                   bait[bait.size() / 2] ^= 0x20;
+                   pc.SetDiskBytes(entry, bait);
+                 }},
+        DiskCase{"DateChangedOnDisk", 4,
+                 [](const CheckPc& pc, int entry) { pc.SetDiskTime(entry, kRecorded + 86400); }},
+        DiskCase{"TwoSecondsLaterOnDisk", 1,
+                 [](const CheckPc& pc, int entry) { pc.SetDiskTime(entry, kRecorded + 2); }},
+        DiskCase{"AttributeChangedOnDisk", 3,
+                 [](const CheckPc& pc, int entry) { pc.SetDiskAttribute(entry, 0x21); }},
+        // The chain holds no more than the recorded bytes: only the entry's
+        // size tells.
+        DiskCase{"SizeLargerOnDisk", 5,
+                 [](const CheckPc& pc, int entry) {
+                   pc.SetDiskSize(entry, static_cast<std::uint32_t>(Bait(entry).size()) + 1);
+                 }},
+        DiskCase{"SizeLargerByAMultipleOf65536", 2,
+                 [](const CheckPc& pc, int entry) {
+                   pc.SetDiskSize(entry, static_cast<std::uint32_t>(Bait(entry).size()) + 65536);
+                 }},
+        DiskCase{"MissingOnDisk", 3, [](const CheckPc& pc, int entry) { pc.HideOnDisk(entry); }},
+        DiskCase{"ChainNotRead", 1, [](const CheckPc& pc, int entry) { pc.DropDiskImage(entry); }},
+        DiskCase{"ReaderWroteNothing", kAllEntries,
+                 [](const CheckPc& pc, int) { pc.StopDiskReader(); }},
+        DiskCase{"EntriesOneByteShort", kAllEntries,
+                 [](const CheckPc& pc, int) { pc.SetDiskEntriesLength(159); }},
+        DiskCase{"EntriesOneByteLong", kAllEntries,
+                 [](const CheckPc& pc, int) { pc.SetDiskEntriesLength(161); }},
+        // Captures an earlier run left that agree: only the tool's own count.
+        DiskCase{"OnlyAnEarlierRunsCaptures", kAllEntries,
+                 [](const CheckPc& pc, int) {
+                   std::string entries;
+                   for (int entry = 1; entry <= 5; ++entry) {
+                     const std::string bait = Bait(entry);
+                     pc.WriteHome("DISKIMG" + std::to_string(entry) + ".SEC", bait);
+                     entries += DiskEntry(pc, entry, bait.size());
+                   }
+                   pc.WriteHome("DISKENT.SEC", entries);
+                   pc.StopDiskReader();
+                 }}),
+    testsupport::CaseName());
+
+// The tool runs, and must be there, only where the home directory's drive is
+// one whose boot sector is protected (C: up to topDrive); elsewhere the disk
+// is not read and nothing it would show counts.
+TEST(CheckBaitFiles, ReadsTheBaitsPastDosOnlyOnAProtectedHomeDrive) {
+  struct Case {
+    const char* name;
+    std::int16_t topDrive;
+    bool toolThere;
+    int status;
+    bool toolRun;
+  };
+  constexpr Case kCases[] = {{"NoneProtected", 0, false, 0, false},
+                             {"NoneProtectedToolThere", 0, true, 0, false},
+                             {"CProtected", 1, true, 0, true},
+                             {"CBelowTheTopDrive", 4, true, 0, true},
+                             {"CProtectedToolMissing", 1, false, 255, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckPc pc;
+    PrepareBait(pc);
+    host::settings.topDrive = c.topDrive;
+    if (!c.toolThere) {
+      pc.RemoveHome("GETBAITS.EXE");
+    }
+    if (!c.toolRun) {
+      // What the disk would show must not count where it is not read.
+      pc.SetDiskBytes(1, "other bytes");
+    }
+
+    const EndOfRun end = RunToEnd(pc, c.status, [&] { checks::CheckBaitFiles(pc.pc(), "AFTER"); });
+
+    ASSERT_EQ(end.status, c.status) << end.standardOutput;
+    EXPECT_EQ(pc.Commands(), c.toolRun ? std::vector<std::string>{"C:\\GUARD\\GETBAITS.EXE >NUL"}
+                                       : std::vector<std::string>{});
+    if (c.status == 255) {
+      EXPECT_NE(end.standardOutput.find("File not found"), std::string::npos) << end.standardOutput;
+      EXPECT_EQ(pc.FailureConcerns(), "C:\\GUARD\\GETBAITS.EXE\n");
+      EXPECT_EQ(end.screen.RowText(5), Placed(1, "")) << "no bait line before the report";
+    }
   }
 }
 

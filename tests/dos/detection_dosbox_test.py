@@ -22,8 +22,8 @@ from guard_disk import HOME, SHELL_DIR
 
 CREATE = next(scenario for scenario in SCENARIOS if scenario.name == 'create')
 # The files of the guard that no stand-in may touch.
-GUARD_PROGRAMS = (f'{HOME}\\BAITWARD.EXE', f'{HOME}\\GETPART.EXE', f'{SHELL_DIR}\\COMMAND.COM',
-                  f'{SHELL_DIR}\\DEBUG.COM')
+GUARD_PROGRAMS = (f'{HOME}\\BAITWARD.EXE', f'{HOME}\\GETPART.EXE', f'{HOME}\\GETBAITS.EXE',
+                  f'{SHELL_DIR}\\COMMAND.COM', f'{SHELL_DIR}\\DEBUG.COM')
 
 
 def prepared(created: DiskImage, root: Path, detection: Detection) -> DiskImage:

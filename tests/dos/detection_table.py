@@ -206,6 +206,17 @@ def head_moved(before: bytes) -> bytes:
     return INFECTED_HEAD + before[16:] + before[:16] + INFECTION_MARKER
 
 
+def head_moved_date_kept(evidence: Evidence) -> list[str]:
+    """Each bait's head moved (head_moved), its time and date as they were."""
+    problems = baits_changed(head_moved)(evidence)
+    for name in BAIT_NAMES:
+        before = entry_stamp_words(evidence.before, bait_path(name))
+        after = entry_stamp_words(evidence.after, bait_path(name))
+        if before is None or after != before:
+            problems.append(f'{name}: time and date {after}, expected {before}')
+    return problems
+
+
 def entry_stamp(image: DiskImage, dos_path: str) -> tuple[int, ...] | None:
     """Year, month, day, hour and minute of a file's directory entry."""
     listing = subprocess.run(['mdir', '-i', f'{image.path}@@{image.start * dosbox_pc.SECTOR}',
@@ -215,9 +226,9 @@ def entry_stamp(image: DiskImage, dos_path: str) -> tuple[int, ...] | None:
     return tuple(int(part) for part in found.groups()) if found else None
 
 
-def entry_stamp_words(image: DiskImage, dos_path: str) -> tuple[int, int] | None:
-    """The time and date words of a file's directory entry on the FAT16
-    volume, found through its directories (the first cluster of each)."""
+def directory_entry(image: DiskImage, dos_path: str) -> bytes | None:
+    """The 32 bytes of a file's directory entry on the FAT16 volume, found
+    through its directories (the first cluster of each)."""
     boot = image.boot_sector()
     sector_bytes, cluster_sectors, reserved, fats, root_entries = struct.unpack_from('<HBHBH', boot, 11)
     fat_sectors = struct.unpack_from('<H', boot, 22)[0]
@@ -233,11 +244,17 @@ def entry_stamp_words(image: DiskImage, dos_path: str) -> tuple[int, int] | None
         if entry is None:
             return None
         if depth == len(parts) - 1:
-            return struct.unpack_from('<HH', entry, 22)
+            return entry
         cluster = struct.unpack_from('<H', entry, 26)[0]
         data = image.read_sectors(root + root_sectors + (cluster - 2) * cluster_sectors,
                                   cluster_sectors)
     return None
+
+
+def entry_stamp_words(image: DiskImage, dos_path: str) -> tuple[int, int] | None:
+    """The time and date words of a file's directory entry."""
+    entry = directory_entry(image, dos_path)
+    return struct.unpack_from('<HH', entry, 22) if entry else None
 
 
 def seconds_62(evidence: Evidence) -> list[str]:
@@ -302,6 +319,32 @@ def sizes_hidden(evidence: Evidence) -> list[str]:
     wanted = [len(evidence.before.read_file(bait_path(name))) for name in BAIT_NAMES]
     if sizes != wanted:
         problems.append(f'find-first and find-next reported sizes {sizes}, expected {wanted}')
+    return problems
+
+
+def entry_view(entry: bytes) -> bytes:
+    """Attribute byte, time and date words: what DOS shows of an entry."""
+    return entry[11:12] + entry[22:26]
+
+
+def entries_hidden(evidence: Evidence) -> list[str]:
+    """The bytes as they were; each bait's entry on the disk dated REDATED
+    with its archive bit turned over; and what DOS showed of each (DOSCALL
+    E: find-first, FCB find, get attributes, a handle's date) the entry
+    from before."""
+    problems = baits_changed(lambda before: before)(evidence)
+    redated = struct.pack('<HH', REDATED[3] << 11 | REDATED[4] << 5,
+                          (REDATED[0] - 1980) << 9 | REDATED[1] << 5 | REDATED[2])
+    shown = evidence.after.read_file('C:\\OUT\\DOSCALL.BIN') or b''
+    for index, name in enumerate(BAIT_NAMES):
+        before = entry_view(directory_entry(evidence.before, bait_path(name)) or bytes(32))
+        after = entry_view(directory_entry(evidence.after, bait_path(name)) or bytes(32))
+        want = bytes([before[0] ^ 0x20]) + redated
+        if after != want:
+            problems.append(f'{name}: entry {after.hex()} on the disk, expected {want.hex()}')
+        views = shown[index * 15:index * 15 + 15]
+        if views != before * 3:
+            problems.append(f'{name}: DOS showed {views.hex()}, expected {before.hex()} thrice')
     return problems
 
 
@@ -458,12 +501,18 @@ DETECTIONS = (
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
         sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',)),
-    # The stand-in hides the bytes and the length, not the date and time its
-    # write leaves: FreeDOS dates the file anew, DOSBox keeps the old date.
-    Detection('stealth_read', 'READSTLT.COM', missed(
-        'all the checker reads comes through interrupt 21h, which answers with the old file'),
-        baits_changed(head_moved), freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'the write left each bait a new date and time')),
+    # The stand-in hides the bytes and the length from DOS's reads and puts
+    # the date back: only the disk read past DOS shows them.
+    Detection('stealth_read', 'READSTLT.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the bytes on the disk, read past DOS, differ from the fingerprints'),
+        head_moved_date_kept),
+    # The stand-in changes each bait's directory entry (through DOS, or on
+    # DOSBox, which keeps it, through the BIOS) and hides it from DOS's
+    # answers: only the disk read past DOS shows it.
+    Detection('stealth_entry', 'ENTRSTLT.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'the entry on the disk holds another attribute and date than DOS shows'),
+        entries_hidden, after=(f'CD {HOME}', *(f'{DOSCALL} E {name}' for name in BAIT_NAMES)),
+        tools=('DOSCALL.COM',)),
     # Boot infection, at the first bait program run.
     Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
         3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),

@@ -71,7 +71,7 @@ baitward_dos_program(dos_platform_probe PROBE.EXE EXE
 # block it marks free, a retro attack on the checker, and DOSCALL.COM, which
 # makes the calls a run of the checker never makes.
 set(infector_includes programs/resident_hook.inc programs/resident_infection.inc
-    programs/resident_triggers.inc programs/resident_stealth.inc)
+    programs/resident_triggers.inc programs/resident_stealth.inc programs/resident_entry_disk.inc)
 foreach(variant
     "INFECTOR.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE"
     "OPENINF.COM;TRIGGER_OPEN;INFECTION_APPEND;STEALTH_NONE"
@@ -91,7 +91,8 @@ foreach(variant
     "XOPENINF.COM;TRIGGER_EXTENDED_OPEN;INFECTION_APPEND;STEALTH_NONE"
     "EXEINF.COM;TRIGGER_EXEC;INFECTION_APPEND;STEALTH_NONE;EXE_ONLY"
     "COMPANIO.COM;TRIGGER_EXEC;INFECTION_COMPANION;STEALTH_NONE"
-    "SECS62.COM;TRIGGER_EXEC;INFECTION_SECONDS_62;STEALTH_NONE")
+    "SECS62.COM;TRIGGER_EXEC;INFECTION_SECONDS_62;STEALTH_NONE"
+    "ENTRSTLT.COM;TRIGGER_EXEC;INFECTION_ENTRY;STEALTH_ENTRY")
   list(GET variant 0 file)
   list(GET variant 1 trigger)
   list(GET variant 2 infection)

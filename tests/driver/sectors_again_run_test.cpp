@@ -20,6 +20,7 @@ using checks_test::EndOfRun;
 using testsupport::Pattern;
 
 constexpr std::string_view kAllClear = "ALL APPEARS TO BE OK \xFB";
+constexpr std::string_view kDiskReader = "C:\\GUARD\\GETBAITS.EXE >NUL";
 
 // The guard PC protecting C:, its five baits 40 to 44 bytes long.
 void PreparePc(const CheckPc& pc) {
@@ -86,7 +87,8 @@ TEST_P(SectorsAgainRun, EndsWithTheStatusOfWhatTheExposureDidToTheSectors) {
   if (!c.report.empty()) {
     EXPECT_NE(end.standardOutput.find(c.report), std::string::npos) << end.standardOutput;
   }
-  // The bait programs ran, then C: and the partition table were captured.
+  // The bait programs ran, then the baits were read past DOS, then C: and
+  // the partition table were captured.
   const std::vector<std::string> commands = pc.Commands();
   ASSERT_GE(commands.size(), 2u);
   const std::size_t lastBait = [&] {
@@ -100,9 +102,13 @@ TEST_P(SectorsAgainRun, EndsWithTheStatusOfWhatTheExposureDidToTheSectors) {
   }();
   ASSERT_GT(lastBait, 0u);
   if (c.status != 255) {
-    ASSERT_EQ(commands.size(), lastBait + 3);
-    EXPECT_EQ(commands[lastBait + 1], "DEBUG <GETBOOT.SCR >NUL");
-    EXPECT_EQ(commands[lastBait + 2], "C:\\GUARD\\GETPART.EXE >NUL");
+    ASSERT_EQ(commands.size(), lastBait + 4);
+    EXPECT_EQ(commands[lastBait + 1], kDiskReader);
+    EXPECT_EQ(commands[lastBait + 2], "DEBUG <GETBOOT.SCR >NUL");
+    EXPECT_EQ(commands[lastBait + 3], "C:\\GUARD\\GETPART.EXE >NUL");
+    // Both bait checks read the baits past DOS, though the boot-sector walk
+    // before them left topDrive at 0.
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), kDiskReader), 2);
   }
 }
 

@@ -150,15 +150,15 @@ void BaitNotExecutable(const DemoPc& pc) {
 }
 
 // The command processor behind a script of the same name that gives it only
-// eight descriptors for a bait's line: it starts, but the shell that would
-// run the bait script cannot move the script to a descriptor of its own
-// ("Invalid argument") and ends 2. Put in place before "/CREATE", so that
+// eight descriptors for a bait program's line (not GETBAITS's): it starts,
+// but the shell that would run the bait script cannot move the script to a
+// descriptor of its own ("Invalid argument") and ends 2. Put in place before "/CREATE", so that
 // the command processor's head matches its fingerprint.
 void FewDescriptorsForTheBaits(const DemoPc& pc) {
   pc.Rename("C/DOS/COMMAND.COM", "C/DOS/REALCMD.BIN");
   pc.Write("C/DOS/COMMAND.COM",
            "#!/bin/sh\n"
-           "case \"$*\" in *BAIT*) ulimit -n 8 ;; esac\n"
+           "case \"$*\" in *BAIT[0-9]*) ulimit -n 8 ;; esac\n"
            "exec '" +
                pc.HostPath("C/DOS/REALCMD.BIN") + "' \"$@\"\n");
   ASSERT_EQ(::chmod(pc.HostPath("C/DOS/COMMAND.COM").c_str(), 0755), 0);
@@ -168,7 +168,8 @@ void FewDescriptorsForTheBaits(const DemoPc& pc) {
 // home directory once a run or "/CREATE" has ended, for a later run or a
 // racer to swap back in.
 void NoCaptureLeft(const DemoPc& pc) {
-  for (const char* name : {"CBOOT.SEC", "PART.SEC", "GETBOOT.SCR"}) {
+  for (const char* name :
+       {"CBOOT.SEC", "PART.SEC", "GETBOOT.SCR", "DISKENT.SEC", "DISKIMG1.SEC", "DISKIMG5.SEC"}) {
     EXPECT_FALSE(pc.Exists("C/GUARD/" + std::string(name))) << name;
   }
 }

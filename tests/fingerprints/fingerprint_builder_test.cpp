@@ -67,8 +67,9 @@ TEST_P(BuildFingerprintsSelector, WritesItsFilesRunsItsToolsAndLeavesTopDrive) {
   std::vector<std::string> expectedLines;
   std::string expectedScripts;
   // No capture outlives its copy: the home directory holds no .SEC file.
-  std::vector<std::string> expectedNames = {"BAIT1.COM", "BAIT2.COM",    "BAIT3.COM",  "BAIT4.COM",
-                                            "BAIT5.COM", "BAITWARD.EXE", "GETPART.EXE"};
+  std::vector<std::string> expectedNames = {"BAIT1.COM",    "BAIT2.COM",  "BAIT3.COM",
+                                            "BAIT4.COM",    "BAIT5.COM",  "BAITWARD.EXE",
+                                            "GETBAITS.EXE", "GETPART.EXE"};
   for (std::string_view drive : c.drives) {
     expectedLines.emplace_back(kDebugLine);
     expectedScripts += ScriptFor(drive);

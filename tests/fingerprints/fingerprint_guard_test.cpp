@@ -102,7 +102,7 @@ TEST_F(ShowMissingWarningTest, DrawsTheRedWarningBeepsThriceAndClearsAfterTheKey
   ExpectScreen(fingerprints_test::TakeScreenShot(pc), BlankScreen(Attribute(15, 0)));
   EXPECT_EQ(console::state.foreground, 15);
   EXPECT_EQ(console::state.background, 0);
-  EXPECT_EQ(home.HomeNames().size(), 7u) << "the warning alone builds nothing";
+  EXPECT_EQ(home.HomeNames().size(), 8u) << "the warning alone builds nothing";
 }
 
 // At the keyboard: the wait ends with the first key pressed, takes only

@@ -1,5 +1,5 @@
 """The guard installed on drive C: of a FreeDOS PC, as a user installs it:
-C:\\GUARD with BAITWARD.EXE, GETPART.EXE, FILELIST.INI and five bait
+C:\\GUARD with BAITWARD.EXE, GETPART.EXE, GETBAITS.EXE, FILELIST.INI and five bait
 programs, C:\\DOS with the DOS build's DEBUG.COM and a copy of FreeCOM's
 COMMAND.COM, which the guard fingerprints (COMSPEC stays A:\\COMMAND.COM,
 the floppy's shell, so that a changed copy never stops a session), and the
@@ -28,7 +28,7 @@ def install(drive_c, baits: dict[str, bytes] | None = None, top_drive: int = 1,
     top_drive and the machine's memory size."""
     for directory in (HOME, SHELL_DIR, freedos_pc.TOOLS_DIR):
         drive_c.make_directory(directory)
-    for program in ('BAITWARD.EXE', 'GETPART.EXE'):
+    for program in ('BAITWARD.EXE', 'GETPART.EXE', 'GETBAITS.EXE'):
         drive_c.write_file(f'{HOME}\\{program}', (BUILD / 'bin' / program).read_bytes())
     drive_c.write_file(f'{SHELL_DIR}\\DEBUG.COM', (BUILD / 'bin' / 'DEBUG.COM').read_bytes())
     drive_c.write_file(f'{SHELL_DIR}\\COMMAND.COM', freedos_pc.floppy_file('COMMAND.COM'))

@@ -127,6 +127,7 @@ TEST(RealMachine, WithoutDosPcTheInstalledCommandProcessorRuns) {
   for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
            {"BAITWARD.EXE", "bin/baitward"},
            {"GETPART.EXE", "libexec/baitward/getpart"},
+           {"GETBAITS.EXE", "libexec/baitward/getbaits"},
            {"DEBUG.EXE", "libexec/baitward/debug"},
            {"COMMAND.COM", "libexec/baitward/command"}}) {
     ASSERT_EQ(symlink(tree.Path(target).c_str(), (home + "/" + link).c_str()), 0) << link;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "host/settings_file.h"
@@ -27,10 +28,28 @@ constexpr std::string_view kPcIni =
 // The stand-in command processor, run in the host folder of the current
 // directory. The debugger part reads the file name and the drive digit back
 // out of the script, so a script of any other shape captures nothing.
-constexpr std::string_view kShellScript = R"(#!/bin/sh
+//
+// The disk reader part writes, for each bait the settings name (bait.names),
+// the raw directory entry and the bytes the disk would hold for the host file
+// as it stands, unless disk/ tells it otherwise for that entry.
+constexpr std::string_view kShellScript = R"sh(#!/bin/sh
 root='@ROOT@'
 line=${1#/C }
 printf '%s\n' "$line" >> "$root/commands.log"
+byte() { printf "\\$(printf %03o $(($1 & 255)))"; }
+zeros() { head -c "$1" /dev/zero; }
+# One bait's 32-byte directory entry: name, attribute, time, date, first
+# cluster and size, each word low byte first.
+entry() {
+  name=$1 file=$2 size=$3 stamp=$4 attribute=$5
+  set -- $(date -u -d "@$stamp" '+%Y %-m %-d %-H %-M %-S')
+  day=$((($1 - 1980) * 512 + $2 * 32 + $3))
+  clock=$(($4 * 2048 + $5 * 32 + $6 / 2))
+  printf '%-8.8s%-3.3s' "${name%%.*}" "${name#*.}"
+  byte $attribute; zeros 10
+  byte $clock; byte $((clock >> 8)); byte $day; byte $((day >> 8)); byte 2; byte 0
+  byte $size; byte $((size >> 8)); byte $((size >> 16)); byte $((size >> 24))
+}
 case $line in
   'DEBUG <GETBOOT.SCR >NUL')
     name=
@@ -47,11 +66,38 @@ case $line in
   *'\GETPART.EXE >NUL')
     if [ -f "$root/partition" ]; then cp "$root/partition" PART.SEC; fi
     if [ -f "$root/partition.next" ]; then mv "$root/partition.next" "$root/partition"; fi ;;
+  *'\GETBAITS.EXE >NUL')
+    disk=$root/disk
+    if [ ! -f "$disk/off" ] && [ -f "$root/bait.names" ]; then
+      rm -f DISKENT.SEC DISKIMG1.SEC DISKIMG2.SEC DISKIMG3.SEC DISKIMG4.SEC DISKIMG5.SEC
+      : > DISKENT.SEC
+      n=0
+      while IFS= read -r name; do
+        n=$((n + 1))
+        file=$root/C/GUARD/$name
+        if [ -f "$file" ] && [ ! -f "$disk/gone.$n" ]; then
+          size=$(stat -c %s "$file")
+          if [ -f "$disk/size.$n" ]; then size=$(cat "$disk/size.$n"); fi
+          stamp=$(stat -c %Y "$file")
+          if [ -f "$disk/time.$n" ]; then stamp=$(cat "$disk/time.$n"); fi
+          attribute=32
+          case $(stat -c %A "$file") in ??-*) attribute=33 ;; esac
+          if [ -f "$disk/attribute.$n" ]; then attribute=$(cat "$disk/attribute.$n"); fi
+          entry "$name" "$file" "$size" "$stamp" "$attribute" >> DISKENT.SEC
+          source=$file
+          if [ -f "$disk/bytes.$n" ]; then source=$disk/bytes.$n; fi
+          if [ ! -f "$disk/noimage.$n" ]; then head -c "$size" "$source" > "DISKIMG$n.SEC"; fi
+        else
+          zeros 32 >> DISKENT.SEC
+        fi
+      done < "$root/bait.names"
+      if [ -f "$disk/length" ]; then truncate -s "$(cat "$disk/length")" DISKENT.SEC; fi
+    fi ;;
   *)
     if [ -f "$root/other.sh" ]; then . "$root/other.sh"; fi ;;
 esac
 exit 0
-)";
+)sh";
 
 std::string HostName(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -81,6 +127,7 @@ GuardPc::GuardPc(std::int16_t topDrive) : folder_(kPcIni) {
   // stands in for both.
   folder_.WriteHostFile("C/TOOLS/DEBUG.COM", "");
   folder_.WriteHostFile("C/GUARD/GETPART.EXE", "");
+  folder_.WriteHostFile("C/GUARD/GETBAITS.EXE", "");
 
   ResetCoreGlobals();
   host::settings.homeDir = "C:\\GUARD";
@@ -192,6 +239,46 @@ std::vector<std::string> GuardPc::DebugCaptures() const {
 
 std::string GuardPc::ScriptsSeen() const {
   return folder_.ReadHostFile("scripts.seen");
+}
+
+void GuardPc::SetDiskBytes(int entry, std::string_view bytes) const {
+  folder_.WriteHostFile("disk/bytes." + std::to_string(entry), bytes);
+}
+
+void GuardPc::SetDiskTime(int entry, std::int64_t seconds) const {
+  folder_.WriteHostFile("disk/time." + std::to_string(entry), std::to_string(seconds));
+}
+
+void GuardPc::SetDiskAttribute(int entry, std::uint8_t attribute) const {
+  folder_.WriteHostFile("disk/attribute." + std::to_string(entry), std::to_string(attribute));
+}
+
+void GuardPc::SetDiskSize(int entry, std::uint32_t size) const {
+  folder_.WriteHostFile("disk/size." + std::to_string(entry), std::to_string(size));
+}
+
+void GuardPc::HideOnDisk(int entry) const {
+  folder_.WriteHostFile("disk/gone." + std::to_string(entry), "");
+}
+
+void GuardPc::DropDiskImage(int entry) const {
+  folder_.WriteHostFile("disk/noimage." + std::to_string(entry), "");
+}
+
+void GuardPc::SetDiskEntriesLength(std::size_t length) const {
+  folder_.WriteHostFile("disk/length", std::to_string(length));
+}
+
+void GuardPc::StopDiskReader() const {
+  folder_.WriteHostFile("disk/off", "");
+}
+
+void NoteBaitNames(std::string_view root) {
+  std::string names;
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    names += bait.name + "\n";
+  }
+  std::ofstream(std::string(root) + "/bait.names", std::ios::binary | std::ios::trunc) << names;
 }
 
 std::string Pattern(std::size_t length, int seed) {

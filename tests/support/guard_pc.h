@@ -3,11 +3,11 @@
 // A PC folder for the tests of the checks, the exposure and the
 // fingerprints: drive C: with the home directory C:\GUARD and the shell
 // directory C:\DOS, and a command processor (C:\TOOLS\SHELL.COM, a host
-// shell script) that stands in for DEBUG and GETPART.EXE, which are there
-// as files (C:\TOOLS\DEBUG.COM on PATH, C:\GUARD\GETPART.EXE) so that the run
-// finds them. It logs each command line, copies the prepared sectors out as
-// those tools would, and runs a test's own shell lines for any other command
-// (a bait program).
+// shell script) that stands in for DEBUG, GETPART.EXE and GETBAITS.EXE,
+// which are there as files (C:\TOOLS\DEBUG.COM on PATH, C:\GUARD\GETPART.EXE,
+// C:\GUARD\GETBAITS.EXE) so that the run finds them. It logs each command line, copies the prepared
+// sectors out as those tools would, and runs a test's own shell lines for any other command (a bait
+// program).
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,28 @@ class GuardPc {
   // What the tool's next run writes.
   std::string Partition() const;
   void RemovePartition() const;
+  // The stand-in disk reader (GETBAITS.EXE) writes DISKENT.SEC and
+  // DISKIMG1.SEC to DISKIMG5.SEC in the current directory from the home
+  // directory's files as they stand, for the bait names NoteBaitNames last
+  // wrote; each of these makes the disk differ from DOS for bait entry n
+  // (1 to 5) from then on:
+  // its cluster chain holds bytes (cut at its entry's size) ...
+  void SetDiskBytes(int entry, std::string_view bytes) const;
+  // ... its entry's date and time are of seconds since 1970 (UTC) ...
+  void SetDiskTime(int entry, std::int64_t seconds) const;
+  // ... its entry's attribute byte is attribute ...
+  void SetDiskAttribute(int entry, std::uint8_t attribute) const;
+  // ... its entry's size is size ...
+  void SetDiskSize(int entry, std::uint32_t size) const;
+  // ... it is not in the directory (32 zero bytes, no image) ...
+  void HideOnDisk(int entry) const;
+  // ... its chain could not be read (no image).
+  void DropDiskImage(int entry) const;
+  // DISKENT.SEC cut, or filled with zeros, to length.
+  void SetDiskEntriesLength(std::size_t length) const;
+  // The reader leaves the directory as it is, as one that never started.
+  void StopDiskReader() const;
+
   // Shell lines run, in the current directory, for every other command
   // line; $line holds the line.
   void OnOtherCommand(std::string_view shellLines) const;
@@ -73,6 +95,10 @@ class GuardPc {
  private:
   TempPc folder_;
 };
+
+// Writes the bait names of host::settings where the stand-in disk reader of
+// the guard PC in root takes them from, as the real one reads FILELIST.INI.
+void NoteBaitNames(std::string_view root);
 
 // Bytes of a given length that differ from those of any other seed from 0
 // to 255, and whose 256-byte blocks differ from each other.

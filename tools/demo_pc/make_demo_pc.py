@@ -115,6 +115,7 @@ def main():
     parser.add_argument("--command", required=True)
     parser.add_argument("--debug", required=True)
     parser.add_argument("--getpart", required=True)
+    parser.add_argument("--getbaits", required=True)
     parser.add_argument("--mkfs", default="mkfs.fat", help="mkfs.fat of dosfstools")
     args = parser.parse_args()
 
@@ -138,6 +139,7 @@ def main():
                    guard)
     copy_program(args.baitward, os.path.join(guard, "BAITWARD.EXE"))
     copy_program(args.getpart, os.path.join(guard, "GETPART.EXE"))
+    copy_program(args.getbaits, os.path.join(guard, "GETBAITS.EXE"))
     copy_program(args.command, os.path.join(dos, "COMMAND.COM"))
     copy_program(args.debug, os.path.join(dos, "DEBUG.EXE"))
 

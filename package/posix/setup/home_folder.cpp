@@ -19,9 +19,10 @@ constexpr int kBaitCount = 5;
 
 // The DOS names the checker and its command processor look for, and the
 // installed programs behind them.
-constexpr std::array<std::pair<const char*, const char*>, 4> kLinks{{
+constexpr std::array<std::pair<const char*, const char*>, 5> kLinks{{
     {"BAITWARD.EXE", "bin/baitward"},
     {"GETPART.EXE", "libexec/baitward/getpart"},
+    {"GETBAITS.EXE", "libexec/baitward/getbaits"},
     {"DEBUG.EXE", "libexec/baitward/debug"},
     {"COMMAND.COM", "libexec/baitward/command"},
 }};

@@ -149,4 +149,10 @@ DosError DosSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
   return error;
 }
 
+void DosSectorReads::FlushBuffers() {
+  Registers registers;
+  registers.ax = 0x0D00;
+  Interrupt<0x21>(registers);
+}
+
 }  // namespace platform::dos

@@ -21,6 +21,8 @@ class DosSectorReads final : public SectorReads {
                                             std::uint16_t count, char* buffer) override;
   [[nodiscard]] DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
                                          std::uint16_t count, char* buffer) override;
+  // Interrupt 21h AH=0Dh.
+  void FlushBuffers() override;
 };
 
 }  // namespace platform::dos

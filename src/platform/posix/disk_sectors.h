@@ -2,12 +2,15 @@
 
 // Sector reads from an image file or a block device.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/posix/direct_files.h"
 #include "platform/posix/pc_config.h"
 #include "platform/sector_reads.h"
 
@@ -26,8 +29,19 @@ class PosixSectorReads final : public SectorReads {
   [[nodiscard]] DosError ReadDiskSectors(std::uint8_t disk, std::uint32_t first,
                                          std::uint16_t count, char* buffer) override;
 
+  // A drive is a folder here: its files are read through raw system calls.
+  [[nodiscard]] DosError OpenDirectFile(std::string_view directory, std::string_view name,
+                                        std::array<char, 32>& entry) override {
+    return directFile_.Open(config_, directory, name, entry);
+  }
+  DosResult<std::uint16_t> ReadDirectFile(char* buffer, std::uint16_t count) override {
+    return directFile_.Read(buffer, count);
+  }
+  void CloseDirectFile() override { directFile_.Close(); }
+
  private:
   PcConfig config_;
+  DirectFile directFile_;
 };
 
 // Reads count 512-byte sectors from sector first of a source: kDriveNotReady

@@ -13,8 +13,13 @@
 //   R  rename (AH=56h) to the second path given: R path newPath
 //   D  delete (AH=41h)
 //   X  extended open for reading (AX=6C00h), then close
-// Exit status 0 when the call succeeded (for F and C, found a file), 1
-// otherwise.
+//   E  what DOS shows of the entry of a file of the current directory,
+//      named bare: the attribute, time and date that find-first (AH=4Eh,
+//      hidden and system files too) and FCB find-first (AH=11h) give, the
+//      attribute of AX=4300h, and the time and date of AX=5700h on the
+//      file opened for reading; the 15 bytes appended to C:\OUT\DOSCALL.BIN
+// Exit status 0 when the call succeeded (for F and C, found a file; for E,
+// all its calls), 1 otherwise.
 
   .code16
   .text
@@ -59,6 +64,8 @@ _start:
   je findFiles
   cmpb $'C', %al
   je findFcbs
+  cmpb $'E', %al
+  je entryViews
 failed:
   movw $0x4C01, %ax
   int $0x21
@@ -181,6 +188,82 @@ findFcbs:
   jz 6b
   jmp succeeded
 
+// DS:DX the name; ES = DS.
+entryViews:
+  movw %dx, %bp
+  movw $views, %di
+  movb $0x4E, %ah
+  movw $0x06, %cx
+  int $0x21
+  jc failed
+  movw $dta + 0x15, %si
+  call keepStamp
+  movw %bp, %si
+  movw $fcb, %di
+  movw $0x2901, %ax
+  int $0x21
+  movb $0x11, %ah
+  movw $fcb, %dx
+  int $0x21
+  orb %al, %al
+  jnz failed
+  movw $views + 5, %di
+  movb dta + 1 + 0x0B, %al
+  stosb
+  movw $dta + 1 + 0x16, %si
+  call keepTimeDate
+  movw %bp, %dx
+  movw $0x4300, %ax
+  int $0x21
+  jc failed
+  movb %cl, %al
+  stosb
+  movw $0x3D00, %ax
+  int $0x21
+  jc failed
+  movw %ax, %bx
+  movw $0x5700, %ax
+  int $0x21
+  jc failed
+  movw %cx, %ax
+  stosw
+  movw %dx, %ax
+  stosw
+  movb $0x3E, %ah
+  int $0x21
+  // Appended, the file made by the first call.
+  movw $0x3D01, %ax
+  movw $sizesFile, %dx
+  int $0x21
+  jnc 8f
+  movb $0x3C, %ah
+  xorw %cx, %cx
+  int $0x21
+  jc failed
+8:
+  movw %ax, %bx
+  movw $0x4202, %ax
+  xorw %cx, %cx
+  xorw %dx, %dx
+  int $0x21
+  movb $0x40, %ah
+  movw $15, %cx
+  movw $views, %dx
+  int $0x21
+  jc failed
+  movb $0x3E, %ah
+  int $0x21
+  jmp succeeded
+
+// The attribute byte at SI and the time and date words after it go to DI.
+keepStamp:
+  movsb
+// The time and date words at SI go to DI.
+keepTimeDate:
+  movsw
+  movsw
+  ret
+
 letter:
   .byte 0
 written:
@@ -193,3 +276,5 @@ fcb:
   .fill 44, 1, 0
 sizes:
   .fill 64, 1, 0
+views:
+  .fill 15, 1, 0
