@@ -5,6 +5,8 @@
 
 #include "platform/dos/bios_disk.h"
 
+#include <algorithm>
+
 #include <cstddef>
 #include <optional>
 
@@ -195,10 +197,7 @@ DosError ReadBiosDisk(std::uint8_t disk, std::uint32_t first, std::uint16_t coun
     if (result.value == ReadOutcome::kUntouched) {
       return kDriveNotReady;
     }
-    char* to = buffer + static_cast<std::size_t>(i) * kSectorBytes;
-    for (std::size_t b = 0; b < kSectorBytes; ++b) {
-      to[b] = bounce[b];
-    }
+    std::copy_n(bounce, kSectorBytes, buffer + static_cast<std::size_t>(i) * kSectorBytes);
   }
   return kNoError;
 }

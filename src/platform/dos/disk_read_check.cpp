@@ -5,19 +5,20 @@
 
 namespace platform::dos {
 
+// String instructions: a byte loop over every sector read cost a slow PC
+// more than the read.
 void FillBuffer(char* buffer, std::size_t count, std::uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i) {
-    buffer[i] = static_cast<char>(value);
-  }
+  asm volatile("rep stosb" : "+D"(buffer), "+c"(count) : "a"(value) : "memory");
 }
 
 bool BufferIsAll(const char* buffer, std::size_t count, std::uint8_t value) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (static_cast<std::uint8_t>(buffer[i]) != value) {
-      return false;
-    }
+  if (count == 0) {
+    return true;
   }
-  return true;
+  // repe scasb stops at the first byte that differs, with the zero flag clear.
+  bool same = false;
+  asm volatile("repe scasb" : "+D"(buffer), "+c"(count), "=@ccz"(same) : "a"(value) : "memory");
+  return same;
 }
 
 }  // namespace platform::dos

@@ -101,41 +101,61 @@ DosError ReadThroughExtendedRead(std::uint8_t drive, std::uint32_t first, std::u
   return registers.ax == 0x7300 || (registers.ax & 0xFF) == 0 ? kInvalidFunction : registers.ax;
 }
 
-// A hard-disk drive read through the BIOS from where its partition starts,
-// within the partition's length.
-DosError ReadThroughPartition(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) {
-  const DosResult<DrivePartition> partition = FindDrivePartition(drive);
-  if (!partition.ok()) {
-    return partition.error;
-  }
-  if (first >= partition.value.sectors || count > partition.value.sectors - first) {
+// A read of partition through the BIOS from its start, within its length.
+DosError ReadPartitionSectors(const DrivePartition& partition, std::uint32_t first,
+                              std::uint16_t count, char* buffer) {
+  if (first >= partition.sectors || count > partition.sectors - first) {
     return kSectorNotFound;
   }
-  return ReadBiosDisk(partition.value.disk, partition.value.first + first, count, buffer);
+  return ReadBiosDisk(partition.disk, partition.first + first, count, buffer);
 }
 
 }  // namespace
 
 DosError DosSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                             std::uint16_t count, char* buffer) {
+  if (drive == knownDrive_) {
+    switch (route_) {
+      case Route::kInterrupt25:
+        return ReadThroughInterrupt25(drive, first, count, buffer);
+      case Route::kExtendedRead:
+        return ReadThroughExtendedRead(drive, first, count, buffer);
+      case Route::kPartition:
+        return ReadPartitionSectors(partition_, first, count, buffer);
+    }
+  }
   const std::size_t bytes = static_cast<std::size_t>(count) * kSectorBytes;
   const DosResult<ReadOutcome> absolute = ReadConfirmed(
       buffer, bytes, [&] { return ReadThroughInterrupt25(drive, first, count, buffer); });
   if (absolute.ok() && absolute.value == ReadOutcome::kRead) {
+    knownDrive_ = drive;
+    route_ = Route::kInterrupt25;
     return kNoError;
   }
   const DosResult<ReadOutcome> extended = ReadConfirmed(
       buffer, bytes, [&] { return ReadThroughExtendedRead(drive, first, count, buffer); });
   if (extended.ok() && extended.value == ReadOutcome::kRead) {
+    knownDrive_ = drive;
+    route_ = Route::kExtendedRead;
     return kNoError;
   }
   if (!absolute.ok()) {
     // Where DOS lacks the extended read, the refusal of interrupt 25h stands.
     return extended.ok() || extended.error == kInvalidFunction ? absolute.error : extended.error;
   }
-  // DOS answered without reading, as DOSBox does.
-  return ReadThroughPartition(drive, first, count, buffer);
+  // DOS answered without reading, as DOSBox does: the drive's partition,
+  // through the BIOS, which checks each of its reads.
+  const DosResult<DrivePartition> partition = FindDrivePartition(drive);
+  if (!partition.ok()) {
+    return partition.error;
+  }
+  const DosError error = ReadPartitionSectors(partition.value, first, count, buffer);
+  if (error == kNoError) {
+    knownDrive_ = drive;
+    route_ = Route::kPartition;
+    partition_ = partition.value;
+  }
+  return error;
 }
 
 DosError DosSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/dos/disk_letters.h"
 #include "platform/platform.h"
 #include "platform/sector_reads.h"
 
@@ -23,6 +24,15 @@ class DosSectorReads final : public SectorReads {
                                          std::uint16_t count, char* buffer) override;
   // Interrupt 21h AH=0Dh.
   void FlushBuffers() override;
+
+ private:
+  enum class Route : std::uint8_t { kInterrupt25, kExtendedRead, kPartition };
+  // The drive whose reads were last seen to fill the buffer, and the way
+  // they went: its next reads go the same way at once, without the checks
+  // and the partition search, which cost a slow PC more than the reads.
+  std::uint8_t knownDrive_ = 0xFF;
+  Route route_ = Route::kInterrupt25;
+  DrivePartition partition_;
 };
 
 }  // namespace platform::dos
