@@ -1,6 +1,6 @@
 """The guard installed on a DOSBox hard-disk image, as a user installs it:
-C:\\GUARD with BAITWARD.EXE, GETPART.EXE, FILELIST.INI and five bait
-programs, C:\\DOS with DEBUG.COM and a COMMAND.COM to fingerprint (DOSBox's
+C:\\GUARD with BAITWARD.EXE, GETPART.EXE, GETBAITS.EXE, FILELIST.INI and five
+bait programs, C:\\DOS with DEBUG.COM and a COMMAND.COM to fingerprint (DOSBox's
 own command processor, Z:\\COMMAND.COM, stays COMSPEC), and the harness's
 programs in C:\\TOOLS."""
 
@@ -45,7 +45,7 @@ def guard_image(path: Path, baits: dict[str, bytes] | None = None) -> DiskImage:
     image = DiskImage(path)
     for directory in (HOME, SHELL_DIR, dosbox_pc.TOOLS_DIR):
         image.make_directory(directory)
-    for program in ('BAITWARD.EXE', 'GETPART.EXE'):
+    for program in ('BAITWARD.EXE', 'GETPART.EXE', 'GETBAITS.EXE'):
         image.write_file(f'{HOME}\\{program}', (BUILD / 'bin' / program).read_bytes())
     image.write_file(f'{SHELL_DIR}\\DEBUG.COM', (BUILD / 'bin' / 'DEBUG.COM').read_bytes())
     image.write_file(f'{SHELL_DIR}\\COMMAND.COM', command_stand_in())

@@ -28,7 +28,7 @@ def install(drive_c, baits: dict[str, bytes] | None = None, top_drive: int = 1,
     top_drive and the machine's memory size."""
     for directory in (HOME, SHELL_DIR, freedos_pc.TOOLS_DIR):
         drive_c.make_directory(directory)
-    for program in ('BAITWARD.EXE', 'GETPART.EXE'):
+    for program in ('BAITWARD.EXE', 'GETPART.EXE', 'GETBAITS.EXE'):
         drive_c.write_file(f'{HOME}\\{program}', (BUILD / 'bin' / program).read_bytes())
     drive_c.write_file(f'{SHELL_DIR}\\DEBUG.COM', (BUILD / 'bin' / 'DEBUG.COM').read_bytes())
     drive_c.write_file(f'{SHELL_DIR}\\COMMAND.COM', freedos_pc.floppy_file('COMMAND.COM'))
