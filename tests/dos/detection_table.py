@@ -410,12 +410,11 @@ DETECTIONS = (
     Detection('stealth_find_size', 'SIZESTLT.COM', caught_by_baits(
         'AFTER EXPOSURE', 'the size is measured by seeking to the end, not by find-first'),
         sizes_hidden, after=(f'{DOSCALL} F {HOME}\\BAIT?.*',), tools=('DOSCALL.COM',)),
-    # The stand-in hides the bytes and the length, not the date and time its
-    # write leaves: FreeDOS dates the file anew, DOSBox keeps the old date.
-    Detection('stealth_read', 'READSTLT.COM', missed(
-        'all the checker reads comes through interrupt 21h, which answers with the old file'),
-        baits_changed(head_moved), freedos=caught_by_baits(
-            'AFTER EXPOSURE', 'the write left each bait a new date and time')),
+    # The stand-in hides the bytes and the length from interrupt 21h; the
+    # bait check's GETBAITS reads the drive past it (interrupt 25h).
+    Detection('stealth_read', 'READSTLT.COM', caught_by_baits(
+        'AFTER EXPOSURE', 'GETBAITS reads each bait from the drive\'s sectors, past '
+        'interrupt 21h'), baits_changed(head_moved)),
     # Boot infection, at the first bait program run.
     Detection('boot_sector_at_exposure', 'BOOTINF.COM', Outcome(
         3, (SECTOR_BANNER, (5, '! ERROR BOOT SECTOR  C:  CHANGED !', WHITE_ON_BLACK),
