@@ -99,7 +99,7 @@ def package_files(args: argparse.Namespace) -> dict[str, bytes]:
     lsm = re.sub(r':[ ]+$', ':', lsm, flags=re.MULTILINE)
     files = {'APPINFO/BAITWARD.LSM': dos_text(lsm)}
     programs = Path(args.programs)
-    for name in ('BAITWARD.EXE', 'BWSETUP.EXE', 'DEBUG.COM', 'GETPART.EXE'):
+    for name in ('BAITWARD.EXE', 'BWSETUP.EXE', 'DEBUG.COM', 'GETPART.EXE', 'GETBAITS.EXE'):
         files[f'{PROGRAM_DIR}/{name}'] = (programs / name).read_bytes()
     for name in BAIT_NAMES:
         files[f'{PROGRAM_DIR}/{name}'] = (Path(args.baits) / name).read_bytes()

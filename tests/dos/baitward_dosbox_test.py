@@ -515,6 +515,9 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
     PAUSE_TICKS = 6 * 18  # the one-second pauses of a normal run with no change
     # BAITWARD.EXE as shipped, packed, may take at most 24 KB.
     PACKED_BYTES_AT_MOST = 24 * 1024
+    # GETBAITS.EXE as shipped, packed: the sector tools' platform (GETPART.EXE
+    # alone is 8.1 KB), the settings reader and the FAT reader.
+    GETBAITS_PACKED_BYTES_AT_MOST = 14 * 1024
 
     # On a PC of 3,000 instructions a millisecond, a normal run may take at
     # most a tenth more than its pauses.
@@ -552,6 +555,11 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
             self.assertGreaterEqual(given * 16, 560 * 1024)
             self.assertLessEqual(size, self.PACKED_BYTES_AT_MOST)
             self.assertGreaterEqual(elapsed, self.PAUSE_TICKS)
+
+    def test_getbaits_packed_takes_at_most_14_kb(self):
+        size = (guard_disk.BUILD / 'bin' / 'GETBAITS.EXE').stat().st_size
+        print(f'\nGETBAITS.EXE {size} bytes (at most {self.GETBAITS_PACKED_BYTES_AT_MOST})')
+        self.assertLessEqual(size, self.GETBAITS_PACKED_BYTES_AT_MOST)
 
     def test_on_a_slow_pc_the_run_takes_at_most_a_tenth_beyond_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-measure-slow-') as work:

@@ -1,6 +1,6 @@
 """The guard installed on a DOSBox hard-disk image, as a user installs it:
-C:\\GUARD with BAITWARD.EXE, GETPART.EXE, GETBAITS.EXE, FILELIST.INI and five
-bait programs, C:\\DOS with DEBUG.COM and a COMMAND.COM to fingerprint (DOSBox's
+C:\\GUARD with BAITWARD.EXE, GETPART.EXE, GETBAITS.EXE, FILELIST.INI and five bait
+programs, C:\\DOS with DEBUG.COM and a COMMAND.COM to fingerprint (DOSBox's
 own command processor, Z:\\COMMAND.COM, stays COMSPEC), and the harness's
 programs in C:\\TOOLS."""
 

@@ -1,4 +1,4 @@
-"""DEBUG.COM and GETPART.EXE of the DOS build on DOSBox, with a hard disk
+"""DEBUG.COM, GETPART.EXE and GETBAITS.EXE of the DOS build on DOSBox, with a hard disk
 (an image: DOSBox's interrupt 25h reads nothing, so a drive's sectors come
 through interrupt 13h from its partition, found in the partition tables as
 DOS letters drives) and without one (a folder mounted as C:): the capture
@@ -19,6 +19,7 @@ import unittest
 from pathlib import Path
 from typing import Callable
 
+import bait_capture
 import dosbox_pc
 import guard_disk
 from dosbox_pc import CYLINDER_BYTES, SECTOR, DiskImage, FolderDrive, Partition
@@ -207,6 +208,85 @@ class CaptureToolsOnDosboxTest(unittest.TestCase):
                     self.assertIsNone(capture)
                 else:
                     self.assertEqual(capture, pc.source.read_sectors(pc.sector))
+
+
+GETBAITS = 'GETBAITS >C:\\OUT\\STDOUT.TXT'
+BAIT_NAMES = list(guard_disk.shipped_baits())
+
+
+@dataclasses.dataclass(frozen=True)
+class BaitCase:
+    name: str
+    drive: Callable[[Path], DiskImage | FolderDrive]
+    status: int
+    output: bytes
+
+
+def guard_without_bait4(root: Path) -> DiskImage:
+    image = guard_disk.guard_image(root / 'hd.img')
+    image.delete_file(f'{guard_disk.HOME}\\BAIT4.COM')
+    return image
+
+
+def guard_on_a_folder(root: Path) -> FolderDrive:
+    drive = FolderDrive(root / 'c')
+    for directory in (guard_disk.HOME, guard_disk.SHELL_DIR, dosbox_pc.TOOLS_DIR):
+        drive.make_directory(directory)
+    for name, data in guard_disk.shipped_baits().items():
+        drive.write_file(f'{guard_disk.HOME}\\{name}', data)
+    drive.write_file(f'{guard_disk.HOME}\\FILELIST.INI',
+                     (guard_disk.BUILD / 'guard' / 'FILELIST.INI').read_bytes())
+    drive.write_file(f'{guard_disk.HOME}\\GETBAITS.EXE',
+                     (guard_disk.BUILD / 'bin' / 'GETBAITS.EXE').read_bytes())
+    drive.write_file(f'{dosbox_pc.TOOLS_DIR}\\SCREEN.COM',
+                     (guard_disk.BUILD / 'bin' / 'SCREEN.COM').read_bytes())
+    return drive
+
+
+BAIT_CASES = (
+    BaitCase('getbaits_on_the_guard_disk', lambda root: guard_disk.guard_image(root / 'hd.img'),
+             0, b'written to DISKENT.SEC'),
+    BaitCase('getbaits_bait_missing', guard_without_bait4, 0, b'written to DISKENT.SEC'),
+    # A folder drive has no sectors: nothing may be captured.
+    BaitCase('getbaits_home_on_a_folder', guard_on_a_folder, 1, b'cannot be read'),
+)
+
+
+class BaitCaptureOnDosboxTest(unittest.TestCase):
+    """GETBAITS in the home directory: the baits' entries and bytes as the
+    disk holds them, read through the BIOS from the partition."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix='baitward-getbaits-')
+        root = Path(cls.work.name)
+
+        def run(case: BaitCase):
+            (root / case.name).mkdir()
+            drive = case.drive(root / case.name)
+            result = dosbox_pc.run_session(drive, root / case.name / 'session',
+                                           guard_disk.session_setup(), GETBAITS)
+            return case.name, (drive, result)
+
+        with concurrent.futures.ThreadPoolExecutor(
+                dosbox_pc.parallel_sessions(len(BAIT_CASES))) as pool:
+            cls.results = dict(pool.map(run, BAIT_CASES))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_entries_and_bytes_as_on_the_disk(self):
+        for case in BAIT_CASES:
+            with self.subTest(case=case.name):
+                drive, result = self.results[case.name]
+                self.assertTrue(result.finished, result.log)
+                self.assertEqual(result.status, case.status)
+                self.assertIn(case.output, drive.read_file('C:\\OUT\\STDOUT.TXT') or b'')
+                if case.status != 0:
+                    self.assertFalse(drive.exists(f'{guard_disk.HOME}\\DISKENT.SEC'))
+                    continue
+                bait_capture.check_capture(self, drive, BAIT_NAMES)
 
 
 if __name__ == '__main__':

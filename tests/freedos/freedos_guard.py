@@ -1,5 +1,5 @@
 """The guard installed on drive C: of a FreeDOS PC, as a user installs it:
-C:\\GUARD with BAITWARD.EXE, GETPART.EXE, FILELIST.INI and five bait
+C:\\GUARD with BAITWARD.EXE, GETPART.EXE, GETBAITS.EXE, FILELIST.INI and five bait
 programs, C:\\DOS with the DOS build's DEBUG.COM and a copy of FreeCOM's
 COMMAND.COM, which the guard fingerprints (COMSPEC stays A:\\COMMAND.COM,
 the floppy's shell, so that a changed copy never stops a session), and the

@@ -1,7 +1,9 @@
 """BAITWARD.EXE on FreeDOS over a table of hard-disk layouts: for each, a
 /CREATE whose captures hold the real sectors byte for byte, a normal run all
 clear, a poked boot sector of the highest protected drive (status 3 and
-that drive's line) and a poked master boot record (status 4)."""
+that drive's line) and a poked master boot record (status 4); and GETBAITS
+with the home directory on C: and on the highest drive, whose captures hold
+the baits' entries and bytes as each drive's file system has them."""
 
 from __future__ import annotations
 
@@ -11,7 +13,9 @@ import unittest
 from pathlib import Path
 
 import freedos_pc  # first: it puts the DOSBox layer's modules on the path
+import bait_capture  # noqa: E402
 import disk_layouts  # noqa: E402
+import guard_disk  # noqa: E402
 import freedos_guard  # noqa: E402
 from baitward_dosbox_test import (CHECK, WHITE_ON_BLACK, WHITE_ON_GREEN,  # noqa: E402
                                   WHITE_ON_RED, row_holds)
@@ -42,6 +46,25 @@ LAYOUTS = (
 )
 
 RUNS = ('create', 'all_clear', 'boot_sector_poked', 'master_boot_record_poked')
+# GETBAITS runs on the layout as installed, with the home directory on C:,
+# and on the highest drive where that is another.
+BAIT_RUNS = ('getbaits_c', 'getbaits_top')
+BAIT_NAMES = list(guard_disk.shipped_baits())
+GETBAITS = 'GETBAITS >C:\\OUT\\STDOUT.TXT'
+
+
+def home_on(built: BuiltLayout, letter: str) -> None:
+    """A home directory on drive letter other than C:, with the shipped baits,
+    GETBAITS.EXE and settings naming it."""
+    volume = built.drives[letter]
+    volume.make_directory(f'{letter}:\\GUARD')
+    for name, data in guard_disk.shipped_baits().items():
+        volume.write_file(f'{letter}:\\GUARD\\{name}', data)
+    volume.write_file(f'{letter}:\\GUARD\\GETBAITS.EXE',
+                      (guard_disk.BUILD / 'bin' / 'GETBAITS.EXE').read_bytes())
+    settings = (guard_disk.BUILD / 'guard' / 'FILELIST.INI').read_bytes()
+    volume.write_file(f'{letter}:\\GUARD\\FILELIST.INI',
+                      settings.replace(HOME.encode(), f'{letter}:\\GUARD'.encode(), 1))
 
 
 def top_drive(built: BuiltLayout) -> str:
@@ -102,11 +125,25 @@ class LayoutsOnFreedosTest(unittest.TestCase):
                 built.drives['C'], built.disks, root / case.name / f'{name}-session',
                 freedos_guard.session_setup(), command))
 
+        def run_getbaits(case: Layout, name: str, base: BuiltLayout):
+            built = base.copy_to(root / case.name / name)
+            setup = freedos_guard.session_setup()
+            if name == 'getbaits_top':
+                letter = top_drive(built)
+                home_on(built, letter)
+                setup = [*setup, f'{letter}:', 'CD \\GUARD']
+            cls.results[case.name, name] = (built, freedos_pc.run_session(
+                built.drives['C'], built.disks, root / case.name / f'{name}-session', setup,
+                GETBAITS))
+
         later = [(case, name) for case in LAYOUTS for name in RUNS[1:]]
-        sessions = freedos_pc.parallel_sessions(len(later))
+        baits = [(case, name) for case in LAYOUTS for name in BAIT_RUNS
+                 if name == 'getbaits_c' or sum(len(disk) for disk in case.disks) > 1]
+        sessions = freedos_pc.parallel_sessions(len(later) + len(baits))
         with concurrent.futures.ThreadPoolExecutor(sessions) as pool:
             list(pool.map(create, LAYOUTS))
             list(pool.map(lambda job: run(*job, cls.built[job[0].name]), later))
+            list(pool.map(lambda job: run_getbaits(*job, cls.built[job[0].name]), baits))
 
     @classmethod
     def tearDownClass(cls):
@@ -141,6 +178,16 @@ class LayoutsOnFreedosTest(unittest.TestCase):
                 home = built.drives['C']
                 for capture in (*(f'{letter}BOOT.SEC' for letter in letters), 'PART.SEC'):
                     self.assertFalse(home.exists(f'{HOME}\\{capture}'), capture)
+        for run in BAIT_RUNS:
+            if (case.name, run) not in self.results:
+                continue
+            with self.subTest(run=run):
+                built, result = self.results[case.name, run]
+                letter = 'C' if run == 'getbaits_c' else top_drive(built)
+                self.assertTrue(result.finished, result.log)
+                self.assertEqual(result.status, 0, built.drives['C'].read_file('C:\\OUT\\STDOUT.TXT'))
+                bait_capture.check_capture(self, built.drives[letter], BAIT_NAMES,
+                                           f'{letter}:\\GUARD')
         with self.subTest(run='create', files='fingerprints'):
             built, _ = self.results[case.name, 'create']
             home = built.drives['C']

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 }  // namespace
 
 std::vector<std::string> InstalledPrograms() {
-  std::vector<std::string> programs{"bin/baitward", "sbin/baitward-setup",
-                                    "libexec/baitward/command", "libexec/baitward/debug",
-                                    "libexec/baitward/getpart", "libexec/baitward/getbaits"};
+  std::vector<std::string> programs{
+      "bin/baitward",           "sbin/baitward-setup",      "libexec/baitward/command",
+      "libexec/baitward/debug", "libexec/baitward/getpart", "libexec/baitward/getbaits"};
   if (BAITWARD_HAS_BWSETUP) {
     programs.push_back("bin/bwsetup");
   }

@@ -123,8 +123,8 @@ TEST(DemoPc, HoldsCopiesOfTheBuiltPrograms) {
   };
   for (const Copy& copy :
        {Copy{"C/GUARD/BAITWARD.EXE", BAITWARD_PROGRAM},
-        Copy{"C/GUARD/GETPART.EXE", GETPART_PROGRAM}, Copy{"C/GUARD/GETBAITS.EXE", GETBAITS_PROGRAM},
-        Copy{"C/DOS/COMMAND.COM", COMMAND_PROGRAM},
+        Copy{"C/GUARD/GETPART.EXE", GETPART_PROGRAM},
+        Copy{"C/GUARD/GETBAITS.EXE", GETBAITS_PROGRAM}, Copy{"C/DOS/COMMAND.COM", COMMAND_PROGRAM},
         Copy{"C/DOS/DEBUG.EXE", DEBUG_PROGRAM}}) {
     SCOPED_TRACE(copy.path);
     const std::string bytes = ReadBytes(kDemo + "/" + copy.path);

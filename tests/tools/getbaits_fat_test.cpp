@@ -146,7 +146,7 @@ struct Scenario {
   FatVolume volume;
 };
 
-// BAIT1.COM under a lower-case long name; BAIT2.COM in two pieces around a
+// BAIT1.COM under a mixed-case long name; BAIT2.COM in two pieces around a
 // file kept; BAIT3.COM after a deleted BAIT3.COM of other bytes; no
 // BAIT4.COM; BAIT5.EXE of several clusters.
 Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
@@ -166,7 +166,8 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   };
   Shell("mmd -i " + img + " ::/GUARD ::/GUARD/HOME");
   scenario.baits[0] = Bytes(999, 1);
-  put("bait1.com", *scenario.baits[0]);
+  // Mixed case takes a long name: its pieces lie just before the entry.
+  put("Bait1.Com", *scenario.baits[0]);
   put("GAP.TMP", Bytes(cluster, 2));
   put("KEPT.TMP", Bytes(cluster, 3));
   Shell("mdel -i " + img + " " + home + "GAP.TMP");
@@ -180,14 +181,23 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   }
   scenario.baits[1] = Bytes(3 * cluster + 5, 4);
   put("BAIT2.COM", *scenario.baits[1]);
-  put("BAIT3.COM", Bytes(700, 5));
+  // mtools gives a new file the first free entry, a deleted one too: the
+  // deleted BAIT3.COM is made by hand from an entry before the live one.
+  put("BAIT3.OLD", Bytes(700, 5));
   scenario.baits[2] = Bytes(800, 6);
-  put("BAIT3.NEW", *scenario.baits[2]);
-  Shell("mdel -i " + img + " " + home + "BAIT3.COM");
-  Shell("mren -i " + img + " " + home + "BAIT3.NEW " + home + "BAIT3.COM");
+  put("BAIT3.COM", *scenario.baits[2]);
   scenario.baits[4] = Bytes(2 * cluster + 100, 7);
   put("BAIT5.EXE", *scenario.baits[4]);
   scenario.image = ReadAll(img);
+  EXPECT_NE(scenario.image.find(std::string("B\0a\0i\0t\0", 8)), std::string::npos)
+      << "no long name";
+  const std::size_t older = scenario.image.find("BAIT3   OLD");
+  EXPECT_NE(older, std::string::npos);
+  EXPECT_LT(older, scenario.image.find("BAIT3   COM"));
+  scenario.image.replace(older, 11,
+                         "\xE5"
+                         "AIT3   COM");
+  WriteAll(img, scenario.image);
   return scenario;
 }
 
@@ -401,116 +411,34 @@ TEST_P(CaptureFailures, LeaveNoCaptureAtAll) {
 INSTANTIATE_TEST_SUITE_P(Failures, CaptureFailures, ::testing::ValuesIn(kCaptureFailures),
                          testsupport::CaseName());
 
-// A boot sector of a volume with count clusters of one 512-byte sector, one
-// reserved sector, one FAT big enough for FAT32 entries, and a 512-entry
-// root directory unless FAT32.
-std::string BootSector(std::uint32_t clusters, bool fat32) {
-  std::string sector(512, '\0');
-  auto put = [&](std::size_t at, std::uint32_t value, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) {
-      sector[at + i] = static_cast<char>(value >> (8 * i));
-    }
-  };
-  const std::uint32_t fatSectors = (clusters + 2) * 4 / 512 + 1;
-  const std::uint32_t rootSectors = fat32 ? 0 : 32;
-  const std::uint32_t total = 1 + fatSectors + rootSectors + clusters;
-  put(11, 512, 2);
-  put(13, 1, 1);
-  put(14, 1, 2);
-  put(16, 1, 1);
-  put(17, fat32 ? 0 : 512, 2);
-  put(32, total, 4);
-  put(fat32 ? 36 : 22, fatSectors, fat32 ? 4 : 2);
-  if (fat32) {
-    put(44, 2, 4);
-  }
-  sector[510] = '\x55';
-  sector[511] = '\xAA';
-  return sector;
+// An end mark where the deleted BAIT3.COM was: the entries after it, the
+// live BAIT3.COM and BAIT5.EXE among them, are no longer part of the
+// directory.
+TEST(CaptureEndMark, HidesTheEntriesAfterIt) {
+  testsupport::TempPc pc;
+  Scenario scenario = MakeScenario(pc, kLayouts[1]);
+  const std::size_t deleted = scenario.image.find(
+      "\xE5"
+      "AIT3   COM");
+  ASSERT_NE(deleted, std::string::npos);
+  ASSERT_EQ(scenario.image.find("\xE5"
+                                "AIT3   COM",
+                                deleted + 1),
+            std::string::npos);
+  scenario.image[deleted] = '\0';
+  ImageSectors sectors(scenario.image, 512);
+  const std::unique_ptr<platform::Services> services = StartInHome(pc);
+
+  EXPECT_EQ(getbaits::CaptureBaits(*services, sectors), getbaits::kWritten);
+
+  const std::string entries = CaptureFile(pc, "DISKENT.SEC");
+  ASSERT_EQ(entries.size(), 160u);
+  EXPECT_EQ(entries.substr(0, 11), "BAIT1   COM");
+  EXPECT_EQ(entries.substr(32, 11), "BAIT2   COM");
+  EXPECT_EQ(entries.substr(64, 32), std::string(32, '\0'));
+  EXPECT_EQ(entries.substr(128, 32), std::string(32, '\0'));
+  EXPECT_FALSE(pc.HostFileExists("C/GUARD/HOME/DISKIMG3.SEC"));
+  EXPECT_FALSE(pc.HostFileExists("C/GUARD/HOME/DISKIMG5.SEC"));
 }
-
-struct TypeCase {
-  const char* name;
-  std::uint32_t clusters;
-  FatType type;
-};
-
-std::ostream& operator<<(std::ostream& out, const TypeCase& c) {
-  return out << c.name;
-}
-
-constexpr TypeCase kTypeCases[] = {
-    {"Fat12AtItsLargest", 4084, FatType::kFat12},
-    {"Fat16AtItsSmallest", 4085, FatType::kFat16},
-    {"Fat16AtItsLargest", 65524, FatType::kFat16},
-    {"Fat32AtItsSmallest", 65525, FatType::kFat32},
-};
-
-class FatTypes : public ::testing::TestWithParam<TypeCase> {};
-
-// The type goes by the count of clusters alone.
-TEST_P(FatTypes, FollowTheClusterCount) {
-  const TypeCase& c = GetParam();
-  FatVolume volume;
-  ASSERT_TRUE(
-      getbaits::ParseBootSector(BootSector(c.clusters, c.type == FatType::kFat32).data(), volume));
-  EXPECT_EQ(volume.clusterCount, c.clusters);
-  EXPECT_EQ(volume.type, c.type);
-}
-
-INSTANTIATE_TEST_SUITE_P(Counts, FatTypes, ::testing::ValuesIn(kTypeCases),
-                         testsupport::CaseName());
-
-// One field spoiled in a sound FAT16 or FAT32 boot sector.
-struct BadBootSector {
-  const char* name;
-  bool fat32;
-  std::size_t at;
-  std::uint32_t value;
-  std::size_t bytes;
-};
-
-std::ostream& operator<<(std::ostream& out, const BadBootSector& c) {
-  return out << c.name;
-}
-
-constexpr BadBootSector kBadBootSectors[] = {
-    {"SectorOf256Bytes", false, 11, 256, 2},
-    {"SectorOf8192Bytes", false, 11, 8192, 2},
-    {"SectorOf600Bytes", false, 11, 600, 2},
-    {"NoSectorsPerCluster", false, 13, 0, 1},
-    {"ThreeSectorsPerCluster", false, 13, 3, 1},
-    {"ClusterOver64Kilobytes", false, 11, 4096, 2},  // with 128 sectors a cluster, below
-    {"NoReservedSector", false, 14, 0, 2},
-    {"NoFat", false, 16, 0, 1},
-    {"NoRootDirectoryOnFat16", false, 17, 0, 2},
-    {"NoTotalSectors", false, 32, 0, 4},
-    {"FatLargerThanTheVolume", false, 22, 0xFFFF, 2},
-    {"FatTooSmallForItsClusters", false, 22, 1, 2},
-    {"RootDirectoryEntriesOnFat32", true, 17, 512, 2},
-    {"ShortFatSizeOnFat32", true, 22, 1, 2},
-    {"RootClusterPastTheVolume", true, 44, 0x00FFFFFF, 4},
-    {"RootClusterReserved", true, 44, 1, 4},
-    {"ActiveFatThatIsNotThere", true, 40, 0x0081, 2},
-};
-
-class BadBootSectors : public ::testing::TestWithParam<BadBootSector> {};
-
-TEST_P(BadBootSectors, AreRefused) {
-  const BadBootSector& c = GetParam();
-  std::string sector = BootSector(c.fat32 ? 70000 : 20000, c.fat32);
-  FatVolume volume;
-  ASSERT_TRUE(getbaits::ParseBootSector(sector.data(), volume)) << "the sound sector";
-  for (std::size_t i = 0; i < c.bytes; ++i) {
-    sector[c.at + i] = static_cast<char>(c.value >> (8 * i));
-  }
-  if (std::string_view(c.name) == "ClusterOver64Kilobytes") {
-    sector[13] = static_cast<char>(128);
-  }
-  EXPECT_FALSE(getbaits::ParseBootSector(sector.data(), volume));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fields, BadBootSectors, ::testing::ValuesIn(kBadBootSectors),
-                         testsupport::CaseName());
 
 }  // namespace

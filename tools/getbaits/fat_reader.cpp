@@ -34,21 +34,19 @@ std::uint32_t Word(const char* bytes, std::size_t at) {
 
 bool EntryNameOf(std::string_view name, EntryName& field) {
   field.fill(' ');
-  const std::size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || extension.size() > 3 ||
-      extension.find('.') != std::string_view::npos) {
-    return false;
+  std::size_t at = 0;
+  std::size_t end = 8;  // the base's end, then the extension's
+  for (const char c : name) {
+    if (c == '.' && end == 8 && at != 0) {
+      at = end;
+      end = field.size();
+    } else if (c == '.' || at == end) {
+      return false;
+    } else {
+      field[at++] = Upper(c);
+    }
   }
-  for (std::size_t i = 0; i < base.size(); ++i) {
-    field[i] = Upper(base[i]);
-  }
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    field[8 + i] = Upper(extension[i]);
-  }
-  return true;
+  return at != 0;
 }
 
 bool HasName(const DirectoryEntry& entry, const EntryName& name) {
