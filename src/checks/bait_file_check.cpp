@@ -45,8 +45,8 @@ bool Unchanged(platform::Services& pc, std::string_view path, std::string_view h
 // boot-sector walk leaves topDrive at 0 and keeps where it started, so a
 // normal run's checks take that, and a run without the walk topDrive.
 bool HomeDriveProtected() {
-  const unsigned code = static_cast<unsigned>((host::settings.homeDir[0] & 0xDF) - 'C');
-  return code < static_cast<unsigned>(host::settings.topDrive | walkStart);
+  const auto code = static_cast<std::uint16_t>((host::settings.homeDir[0] & 0xDF) - 'C');
+  return code < static_cast<std::uint16_t>(host::settings.topDrive | walkStart);
 }
 
 // A bait's capture of its bytes, its entry's digit set before each use.

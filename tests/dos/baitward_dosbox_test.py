@@ -417,7 +417,8 @@ class GuardOnDosboxTest(unittest.TestCase):
                 for file, data in expected.items():
                     self.assertEqual(image.read_file(f'{HOME}\\{file}'), data, file)
                 # No capture or debugger script outlives the run.
-                for file in ('CBOOT.SEC', 'PART.SEC', 'GETBOOT.SCR'):
+                for file in ('CBOOT.SEC', 'PART.SEC', 'GETBOOT.SCR', 'DISKENT.SEC',
+                             'DISKIMG1.SEC', 'DISKIMG5.SEC'):
                     self.assertFalse(image.exists(f'{HOME}\\{file}'), file)
 
     def test_infector_changed_every_bait_file_it_saw_run(self):
