@@ -7,6 +7,7 @@
 #include "host/error_report.h"
 #include "host/file_operations.h"
 #include "host/path_names.h"
+#include "host/settings_file.h"
 
 namespace fingerprints {
 namespace {
@@ -102,6 +103,13 @@ void CapturePartitionTable(platform::Services& pc) {
 std::string CaptureBaitsOnDisk(platform::Services& pc) {
   // The captures of an earlier run would pass for ones the tool did not make.
   ClearCapture(pc, kDiskCaptures);
+  // The tool finds each bait by the very path the checker opens; the list
+  // goes with the captures, which kDiskCaptures matches too.
+  std::array<std::string, 5> baits;
+  for (std::size_t bait = 0; bait < baits.size(); ++bait) {
+    baits[bait] = HomePath(host::settings.bait[bait].name);
+  }
+  host::WriteScript(pc, kDiskBaitList, baits);
   RunHomeTool(pc, kDiskTool);
   // A missing capture reads as none, and is left behind empty.
   return host::ReadHead(pc, kDiskEntriesCapture, kDiskEntriesBytes + 1);
