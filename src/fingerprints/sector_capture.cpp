@@ -105,11 +105,15 @@ std::string CaptureBaitsOnDisk(platform::Services& pc) {
   ClearCapture(pc, kDiskCaptures);
   // The tool finds each bait by the very path the checker opens; the list
   // goes with the captures, which kDiskCaptures matches too.
-  std::array<std::string, 5> baits;
-  for (std::size_t bait = 0; bait < baits.size(); ++bait) {
-    baits[bait] = HomePath(host::settings.bait[bait].name);
+  // One line of lines: the script's writer ends the last.
+  std::string list;
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    if (!list.empty()) {
+      list += "\r\n";
+    }
+    list += HomePath(bait.name);
   }
-  host::WriteScript(pc, kDiskBaitList, baits);
+  host::WriteScript(pc, kDiskBaitList, {&list, 1});
   RunHomeTool(pc, kDiskTool);
   // A missing capture reads as none, and is left behind empty.
   return host::ReadHead(pc, kDiskEntriesCapture, kDiskEntriesBytes + 1);
