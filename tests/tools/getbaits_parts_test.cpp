@@ -161,9 +161,10 @@ TEST_P(EntryNames, TakeTheEntryForm) {
   const NameCase& c = GetParam();
   getbaits::EntryName field;
   ASSERT_EQ(getbaits::EntryNameOf(c.given, field), c.field != nullptr);
-  if (c.field != nullptr) {
-    EXPECT_EQ(std::string(field.begin(), field.end()), c.field);
-  }
+  // A refused name leaves a field no entry in use bears, never the part of
+  // it that fitted ("BAIT1   COM" of "BAIT1.COMX").
+  EXPECT_EQ(std::string(field.begin(), field.end()),
+            c.field != nullptr ? std::string(c.field) : std::string(11, '\0'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EntryNames, ::testing::ValuesIn(kNameCases),
@@ -181,6 +182,15 @@ struct PathCase {
 std::ostream& operator<<(std::ostream& out, const PathCase& c) {
   return out << c.name;
 }
+
+// A path of 264 characters, past what is kept.
+const std::string kTooLong = [] {
+  std::string path = "C:";
+  for (int i = 0; i < 29; ++i) {
+    path += "\\ABCDEFGH";
+  }
+  return path + "\\BAIT1.COM";
+}();
 
 const PathCase kPathCases[] = {
     {"TwoLevels",
@@ -221,16 +231,14 @@ const PathCase kPathCases[] = {
     {"NoFileName", "C:\\GUARD\\", -1, {}, {}, {}},
     {"EndsInParent", "C:\\GUARD\\..", -1, {}, {}, {}},
     {"EndsInDot", "C:\\GUARD\\.", -1, {}, {}, {}},
-    {"LongDirectoryName", "C:\\GUARDIANSHIP\\BAIT1.COM", -1, {}, {}, {}},
-    {"LongFileName", "C:\\GUARD\\BAIT1.COMMAND", -1, {}, {}, {}},
-    {"LongerThanKept",
-     "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH"
-     "\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH"
-     "\\ABCDEFGH\\BAIT1.COM",
-     -1,
-     {},
-     {},
-     {}},
+    // The host's own names need no 8.3 form; the FAT walk finds no entry for them.
+    {"LongNamesKept",
+     "C:\\GUARDIANSHIP\\BAIT1.COMMAND",
+     2,
+     "C:\\GUARDIANSHIP",
+     {std::string(11, '\0')},
+     "BAIT1.COMMAND"},
+    {"LongerThanKept", kTooLong, -1, {}, {}, {}},
 };
 
 class BaitPaths : public ::testing::TestWithParam<PathCase> {};

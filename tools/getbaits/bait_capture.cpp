@@ -86,7 +86,7 @@ class BaitFinder final : public EntryVisitor {
   BaitFinder(BaitEntries& entries, const std::array<bool, kBaitCount>& wanted)
       : entries_(entries), wanted_(wanted) {
     for (std::size_t bait = 0; bait < kBaitCount; ++bait) {
-      static_cast<void>(EntryNameOf(paths[bait].Name(), names_[bait]));  // checked in the list
+      static_cast<void>(EntryNameOf(paths[bait].Name(), names_[bait]));  // if none, found nowhere
     }
   }
   bool Visit(const DirectoryEntry& entry) override {

@@ -34,13 +34,12 @@ bool BaitPath::Resolve(std::string_view path) {
   text_[1] = ':';
   text_[2] = '\\';
   std::size_t length = 3;
-  EntryName field;
   for (std::string_view rest = path.substr(3);;) {
     const std::string_view name = TakeName(rest);
     const bool isFile = rest.empty();
     if (isFile) {
-      // The last name is the file's: "." and ".." have no entry form.
-      if (!EntryNameOf(name, field)) {
+      // The last name is the file's, which "." and ".." are not.
+      if (name.empty() || name == "." || name == "..") {
         return false;
       }
     } else if (name.empty() || name == ".") {
@@ -54,8 +53,6 @@ bool BaitPath::Resolve(std::string_view path) {
         --length;
       }
       continue;
-    } else if (!EntryNameOf(name, field)) {
-      return false;
     }
     if (length + 1 + name.size() > text_.size()) {
       return false;
@@ -80,7 +77,8 @@ bool TakeDirectory(std::string_view& rest, EntryName& name) {
   while (!rest.empty()) {
     const std::string_view taken = TakeName(rest);
     if (!taken.empty()) {
-      return EntryNameOf(taken, name);
+      static_cast<void>(EntryNameOf(taken, name));  // one without the form is found nowhere
+      return true;
     }
   }
   return false;

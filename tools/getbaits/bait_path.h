@@ -13,14 +13,16 @@
 
 namespace getbaits {
 
-// The longest path kept, resolved: DOS's own limit on a path is lower.
-inline constexpr std::size_t kLongestPath = 128;
+// The longest path kept, resolved: DOS's own limit is lower, a folder's
+// host may go further.
+inline constexpr std::size_t kLongestPath = 260;
 
 class BaitPath {
  public:
   // Resolves path ("C:\GUARD\..\GUARD\BAIT5.EXE", "c:/guard/./b.com"); false
-  // without a drive letter and root, with a name that has no 8.3 form, or
-  // when no file name is left at the end.
+  // without a drive letter and root, when it does not fit, or when no file
+  // name is left at the end. Names need no 8.3 form here: a host that keeps
+  // its drives as folders has longer ones.
   bool Resolve(std::string_view path);
 
   std::uint8_t Drive() const { return drive_; }  // 0 = A:
@@ -37,8 +39,9 @@ class BaitPath {
   std::uint8_t drive_ = 0;
 };
 
-// The next directory of rest in entry form, rest moved past it; false when
-// none is left.
+// The next directory of rest in entry form (zeros for a name without one,
+// which no directory entry bears), rest moved past it; false when none is
+// left.
 bool TakeDirectory(std::string_view& rest, EntryName& name);
 
 }  // namespace getbaits

@@ -41,10 +41,14 @@ bool EntryNameOf(std::string_view name, EntryName& field) {
       at = end;
       end = field.size();
     } else if (c == '.' || at == end) {
-      return false;
+      at = 0;
+      break;
     } else {
       field[at++] = Upper(c);
     }
+  }
+  if (at == 0) {
+    field.fill('\0');
   }
   return at != 0;
 }

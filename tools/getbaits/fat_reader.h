@@ -21,7 +21,8 @@ using EntryName = std::array<char, 11>;
 
 // Puts name in the form of an entry's name field: 8 then 3 characters, upper
 // case, filled with spaces. False for a name that has no such form (empty,
-// a part too long, a second dot).
+// a part too long, a second dot), which gets a field of zeros: no entry in
+// use bears that name.
 bool EntryNameOf(std::string_view name, EntryName& field);
 
 // Whether an entry bears the name (in entry form), ignoring the case of a
