@@ -1,8 +1,8 @@
 #pragma once
 
 // Reads directories and files of a FAT volume through a drive's logical
-// sectors, past DOS's own file services: a sector at a time, and one sector
-// of the FAT kept.
+// sectors, past DOS's own file services: a file's sectors several at a
+// time, a directory's one at a time, and one sector of the FAT kept.
 
 #include <array>
 #include <cstdint>
@@ -79,7 +79,8 @@ class FatReader {
   Walk ReadFile(const DirectoryEntry& entry, ByteSink& sink);
 
  private:
-  bool ReadSector(std::uint32_t sector, char* buffer);
+  // count sectors from first, all within the volume.
+  bool ReadSectors(std::uint32_t first, std::uint16_t count, char* buffer);
   // The FAT's byte at offset, through the one FAT sector kept.
   bool FatByte(std::uint32_t offset, std::uint8_t& byte);
   // The FAT entry of cluster: kDone with next set to the following cluster,
