@@ -103,22 +103,21 @@ DosError ReadThroughExtendedRead(std::uint8_t drive, std::uint32_t first, std::u
 
 // A hard-disk drive read through the BIOS from where its partition starts,
 // within the partition's length.
-DosError ReadThroughPartition(std::uint8_t drive, std::uint32_t first, std::uint16_t count,
-                              char* buffer) {
-  const DosResult<DrivePartition> partition = FindDrivePartition(drive);
-  if (!partition.ok()) {
-    return partition.error;
-  }
-  if (first >= partition.value.sectors || count > partition.value.sectors - first) {
+DosError ReadInPartition(const DrivePartition& partition, std::uint32_t first, std::uint16_t count,
+                         char* buffer) {
+  if (first >= partition.sectors || count > partition.sectors - first) {
     return kSectorNotFound;
   }
-  return ReadBiosDisk(partition.value.disk, partition.value.first + first, count, buffer);
+  return ReadBiosDisk(partition.disk, partition.first + first, count, buffer);
 }
 
 }  // namespace
 
 DosError DosSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t first,
                                             std::uint16_t count, char* buffer) {
+  if (drive == biosDrive_) {
+    return ReadInPartition(partition_, first, count, buffer);
+  }
   const std::size_t bytes = static_cast<std::size_t>(count) * kSectorBytes;
   const DosResult<ReadOutcome> absolute = ReadConfirmed(
       buffer, bytes, [&] { return ReadThroughInterrupt25(drive, first, count, buffer); });
@@ -134,8 +133,15 @@ DosError DosSectorReads::ReadLogicalSectors(std::uint8_t drive, std::uint32_t fi
     // Where DOS lacks the extended read, the refusal of interrupt 25h stands.
     return extended.ok() || extended.error == kInvalidFunction ? absolute.error : extended.error;
   }
-  // DOS answered without reading, as DOSBox does.
-  return ReadThroughPartition(drive, first, count, buffer);
+  // DOS answered without reading, as DOSBox does: the drive is read through
+  // the BIOS from now on, without asking DOS again or the partition tables.
+  const DosResult<DrivePartition> partition = FindDrivePartition(drive);
+  if (!partition.ok()) {
+    return partition.error;
+  }
+  biosDrive_ = drive;
+  partition_ = partition.value;
+  return ReadInPartition(partition_, first, count, buffer);
 }
 
 DosError DosSectorReads::ReadDiskSectors(std::uint8_t disk, std::uint32_t first,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/dos/disk_letters.h"
 #include "platform/platform.h"
 #include "platform/sector_reads.h"
 
@@ -23,6 +24,11 @@ class DosSectorReads final : public SectorReads {
                                          std::uint16_t count, char* buffer) override;
   // Interrupt 21h AH=0Dh.
   void FlushBuffers() override;
+
+ private:
+  // The drive whose reads DOS answered without reading, and its partition.
+  std::uint8_t biosDrive_ = 0xFF;
+  DrivePartition partition_{};
 };
 
 }  // namespace platform::dos
