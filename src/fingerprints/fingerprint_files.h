@@ -48,7 +48,9 @@ inline constexpr std::string_view kPartitionCapture = "PART.SEC";
 // entries (the attribute byte at 11, time at 22, date at 24, size at 28, low
 // byte first; zeros for a bait not found), and DISKIMG1.SEC to DISKIMG5.SEC,
 // each bait's bytes, the digit at kDiskImageDigit naming its entry.
-// kDiskCaptures matches them all.
+// DISKLIST.SEC is what the tool is given: each bait's full path, a line
+// each. kDiskCaptures matches them all.
+inline constexpr std::string_view kDiskBaitList = "DISKLIST.SEC";
 inline constexpr std::string_view kDiskEntriesCapture = "DISKENT.SEC";
 inline constexpr std::int16_t kDiskEntryBytes = 32;
 inline constexpr std::int16_t kDiskEntriesBytes = 160;

@@ -7,6 +7,7 @@
 #include "host/error_report.h"
 #include "host/file_operations.h"
 #include "host/path_names.h"
+#include "host/settings_file.h"
 
 namespace fingerprints {
 namespace {
@@ -102,6 +103,17 @@ void CapturePartitionTable(platform::Services& pc) {
 std::string CaptureBaitsOnDisk(platform::Services& pc) {
   // The captures of an earlier run would pass for ones the tool did not make.
   ClearCapture(pc, kDiskCaptures);
+  // The tool finds each bait by the very path the checker opens; the list
+  // goes with the captures, which kDiskCaptures matches too.
+  // One line of lines: the script's writer ends the last.
+  std::string list;
+  for (const host::BaitEntry& bait : host::settings.bait) {
+    if (!list.empty()) {
+      list += "\r\n";
+    }
+    list += HomePath(bait.name);
+  }
+  host::WriteScript(pc, kDiskBaitList, {&list, 1});
   RunHomeTool(pc, kDiskTool);
   // A missing capture reads as none, and is left behind empty.
   return host::ReadHead(pc, kDiskEntriesCapture, kDiskEntriesBytes + 1);

@@ -33,14 +33,15 @@ void CaptureBootSector(platform::Services& pc, std::string_view driveDigit,
 // the home directory ends the run before anything runs ("File not found").
 void CapturePartitionTable(platform::Services& pc);
 
-// Removes the captures an earlier run left (kDiskCaptures), then runs
-// homeDir\GETBAITS.EXE, which reads the home directory's drive past DOS and
-// leaves DISKENT.SEC, each bait's directory entry, and DISKIMG1.SEC to
-// DISKIMG5.SEC, each bait's bytes; nothing at all when it could not read the
-// drive. Gives the first 161 bytes of DISKENT.SEC, none where there was
-// none; the captures are left for the caller to compare and remove. A
-// GETBAITS.EXE missing from the home directory ends the run before anything
-// runs ("File not found").
+// Removes the captures an earlier run left (kDiskCaptures), writes the
+// baits' full paths to DISKLIST.SEC, then runs homeDir\GETBAITS.EXE, which
+// reads their drive past DOS and leaves DISKENT.SEC, each bait's directory
+// entry, and DISKIMG1.SEC to DISKIMG5.SEC, each bait's bytes; nothing at all
+// when it could not read the drive. Gives the first 161 bytes of
+// DISKENT.SEC, none where there was none; the captures and the list are left
+// for the caller to compare and remove (kDiskCaptures). A GETBAITS.EXE
+// missing from the home directory ends the run before anything runs ("File
+// not found").
 std::string CaptureBaitsOnDisk(platform::Services& pc);
 
 // Removes the capture file an earlier capture left at path, so that only the

@@ -36,7 +36,6 @@ platform::DosResult<std::uint8_t> CheckServices::Execute(std::string_view progra
                                                          std::string_view tail) {
   // Kept on disk, so that a death test's parent sees it too.
   AppendBytes(root_ + "/screens.bin", CurrentScreen().Bytes());
-  testsupport::NoteBaitNames(root_);
   const platform::DosResult<std::uint8_t> ran = FakeServices::Execute(program, tail);
   if (afterCommand) {
     afterCommand(*this);

@@ -515,9 +515,9 @@ class MeasurementsOnDosboxTest(unittest.TestCase):
     PAUSE_TICKS = 6 * 18  # the one-second pauses of a normal run with no change
     # BAITWARD.EXE as shipped, packed, may take at most 24 KB.
     PACKED_BYTES_AT_MOST = 24 * 1024
-    # GETBAITS.EXE as shipped, packed: the sector tools' platform (GETPART.EXE
-    # alone is 8.1 KB), the settings reader and the FAT reader.
-    GETBAITS_PACKED_BYTES_AT_MOST = 14 * 1024
+    # GETBAITS.EXE as shipped, packed: the sector reads, the file part of the
+    # DOS services and the FAT reader.
+    GETBAITS_PACKED_BYTES_AT_MOST = 10 * 1024
 
     # On a PC of 3,000 instructions a millisecond, a normal run may take at
     # most a tenth more than its pauses.

@@ -29,9 +29,10 @@ constexpr std::string_view kPcIni =
 // directory. The debugger part reads the file name and the drive digit back
 // out of the script, so a script of any other shape captures nothing.
 //
-// The disk reader part writes, for each bait the settings name (bait.names),
-// the raw directory entry and the bytes the disk would hold for the host file
-// as it stands, unless disk/ tells it otherwise for that entry.
+// The disk reader part writes, for each bait path DISKLIST.SEC names (the
+// list the checker leaves it), the raw directory entry and the bytes the disk
+// would hold for the host file as it stands, unless disk/ tells it otherwise
+// for that entry; without the list it writes nothing.
 constexpr std::string_view kShellScript = R"sh(#!/bin/sh
 root='@ROOT@'
 line=${1#/C }
@@ -68,13 +69,17 @@ case $line in
     if [ -f "$root/partition.next" ]; then mv "$root/partition.next" "$root/partition"; fi ;;
   *'\GETBAITS.EXE >NUL')
     disk=$root/disk
-    if [ ! -f "$disk/off" ] && [ -f "$root/bait.names" ]; then
+    if [ ! -f "$disk/off" ] && [ -f DISKLIST.SEC ]; then
+      cat DISKLIST.SEC >> "$root/lists.seen"
       rm -f DISKENT.SEC DISKIMG1.SEC DISKIMG2.SEC DISKIMG3.SEC DISKIMG4.SEC DISKIMG5.SEC
       : > DISKENT.SEC
       n=0
-      while IFS= read -r name; do
+      cr=$(printf '\r')
+      while IFS= read -r path; do
         n=$((n + 1))
-        file=$root/C/GUARD/$name
+        path=${path%"$cr"}
+        name=${path##*\\}
+        file=$root/${path%%:*}/$(printf '%s' "${path#?:\\}" | tr '\\' /)
         if [ -f "$file" ] && [ ! -f "$disk/gone.$n" ]; then
           size=$(stat -c %s "$file")
           if [ -f "$disk/size.$n" ]; then size=$(cat "$disk/size.$n"); fi
@@ -90,7 +95,7 @@ case $line in
         else
           zeros 32 >> DISKENT.SEC
         fi
-      done < "$root/bait.names"
+      done < DISKLIST.SEC
       if [ -f "$disk/length" ]; then truncate -s "$(cat "$disk/length")" DISKENT.SEC; fi
     fi ;;
   *)
@@ -271,14 +276,6 @@ void GuardPc::SetDiskEntriesLength(std::size_t length) const {
 
 void GuardPc::StopDiskReader() const {
   folder_.WriteHostFile("disk/off", "");
-}
-
-void NoteBaitNames(std::string_view root) {
-  std::string names;
-  for (const host::BaitEntry& bait : host::settings.bait) {
-    names += bait.name + "\n";
-  }
-  std::ofstream(std::string(root) + "/bait.names", std::ios::binary | std::ios::trunc) << names;
 }
 
 std::string Pattern(std::size_t length, int seed) {

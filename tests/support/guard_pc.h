@@ -60,8 +60,8 @@ class GuardPc {
   void RemovePartition() const;
   // The stand-in disk reader (GETBAITS.EXE) writes DISKENT.SEC and
   // DISKIMG1.SEC to DISKIMG5.SEC in the current directory from the home
-  // directory's files as they stand, for the bait names NoteBaitNames last
-  // wrote; each of these makes the disk differ from DOS for bait entry n
+  // directory's files as they stand, for the bait paths DISKLIST.SEC
+  // names; each of these makes the disk differ from DOS for bait entry n
   // (1 to 5) from then on:
   // its cluster chain holds bytes (cut at its entry's size) ...
   void SetDiskBytes(int entry, std::string_view bytes) const;
@@ -95,10 +95,6 @@ class GuardPc {
  private:
   TempPc folder_;
 };
-
-// Writes the bait names of host::settings where the stand-in disk reader of
-// the guard PC in root takes them from, as the real one reads FILELIST.INI.
-void NoteBaitNames(std::string_view root);
 
 // Bytes of a given length that differ from those of any other seed from 0
 // to 255, and whose 256-byte blocks differ from each other.

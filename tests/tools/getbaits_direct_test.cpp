@@ -31,17 +31,27 @@ std::string BaitBytes(int bait) {
   return std::string(static_cast<std::size_t>(300 * bait + 7), static_cast<char>('a' + bait));
 }
 
-// C:\GUARD with FILELIST.INI and the five baits, each dated kStamp.
+// The list of the baits' paths the checker leaves, each bait in directory,
+// bait 3 by its own path where one is given.
+std::string BaitList(std::string_view directory, std::string_view bait3 = {}) {
+  std::string list;
+  for (int bait = 1; bait <= 5; ++bait) {
+    list += bait == 3 && !bait3.empty() ? std::string(bait3)
+                                        : std::string(directory) + "\\" + kBaitNames[bait - 1];
+    list += "\r\n";
+  }
+  return list;
+}
+
+// C:\GUARD with DISKLIST.SEC and the five baits, each dated kStamp.
 void MakeHome(const testsupport::TempPc& pc) {
-  std::string settings = "C:\\GUARD\r\nC:\\DOS\r\n1\r\n640\r\n";
   for (int bait = 1; bait <= 5; ++bait) {
     const std::string name = kBaitNames[bait - 1];
-    settings += name + ",100\r\n";
     pc.WriteHostFile("C/GUARD/" + name, BaitBytes(bait));
     const timespec times[2] = {{kStamp, 0}, {kStamp, 0}};
     EXPECT_EQ(utimensat(AT_FDCWD, pc.HostPath("C/GUARD/" + name).c_str(), times, 0), 0);
   }
-  pc.WriteHostFile("C/GUARD/FILELIST.INI", settings);
+  pc.WriteHostFile("C/GUARD/DISKLIST.SEC", BaitList("C:\\GUARD"));
 }
 
 std::uint32_t Field(std::string_view entry, std::size_t at, std::size_t bytes) {
@@ -93,19 +103,40 @@ const DirectCase kDirectCases[] = {
      0, Bait3::kZeroEntry},
     {"HomeDirectoryMissing",
      [](const testsupport::TempPc& pc) {
-       pc.WriteHostFile("C/GUARD/FILELIST.INI",
-                        pc.ReadHostFile("C/GUARD/FILELIST.INI").replace(0, 8, "C:\\AWAY\\"));
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC", BaitList("C:\\AWAY"));
      },
      3, Bait3::kZeroEntry},
     {"HomeDirectoryThroughALink",
      [](const testsupport::TempPc& pc) {
        rename(pc.HostPath("C/GUARD").c_str(), pc.HostPath("C/REAL").c_str());
        mkdir(pc.HostPath("C/GUARD").c_str(), 0755);
-       pc.WriteHostFile("C/GUARD/FILELIST.INI",
-                        pc.ReadHostFile("C/REAL/FILELIST.INI").replace(0, 8, "C:\\LINK\\"));
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC", BaitList("C:\\LINK"));
        symlink("REAL", pc.HostPath("C/LINK").c_str());
      },
      3, Bait3::kZeroEntry},
+    {"BaitThroughItsParent",
+     [](const testsupport::TempPc& pc) {
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC",
+                        BaitList("C:\\GUARD", "C:\\GUARD\\..\\GUARD\\BAIT3.COM"));
+     },
+     0, Bait3::kAsWritten},
+    {"BaitPastDotsAndAboveTheRoot",
+     [](const testsupport::TempPc& pc) {
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC",
+                        BaitList("C:\\GUARD", "C:\\..\\GUARD\\.\\.\\BAIT3.COM"));
+     },
+     0, Bait3::kAsWritten},
+    {"BaitInAnotherDirectory",
+     [](const testsupport::TempPc& pc) {
+       mkdir(pc.HostPath("C/OTHER").c_str(), 0755);
+       rename(pc.HostPath("C/GUARD/BAIT3.COM").c_str(), pc.HostPath("C/OTHER/BAIT3.COM").c_str());
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC",
+                        BaitList("C:\\GUARD", "C:\\GUARD\\..\\OTHER\\BAIT3.COM"));
+     },
+     0, Bait3::kAsWritten},
+    {"NoList",
+     [](const testsupport::TempPc& pc) { unlink(pc.HostPath("C/GUARD/DISKLIST.SEC").c_str()); }, 5,
+     Bait3::kZeroEntry},
 };
 
 class GetBaitsDirect : public ::testing::TestWithParam<DirectCase> {};

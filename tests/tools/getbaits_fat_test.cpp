@@ -143,6 +143,7 @@ struct Scenario {
   std::string imagePath;
   std::string image;
   std::array<std::optional<std::string>, 5> baits;  // none: not in the home directory
+  std::string outer;                                // C:\GUARD\OUTER.EXE, beside the home directory
   FatVolume volume;
 };
 
@@ -188,6 +189,9 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   put("BAIT3.COM", *scenario.baits[2]);
   scenario.baits[4] = Bytes(2 * cluster + 100, 7);
   put("BAIT5.EXE", *scenario.baits[4]);
+  scenario.outer = Bytes(cluster + 9, 8);
+  WriteAll(pc.HostPath("source"), scenario.outer);
+  Shell("mcopy -i " + img + " " + pc.HostPath("source") + " ::/GUARD/OUTER.EXE");
   scenario.image = ReadAll(img);
   EXPECT_NE(scenario.image.find(std::string("B\0a\0i\0t\0", 8)), std::string::npos)
       << "no long name";
@@ -201,13 +205,18 @@ Scenario MakeScenario(const testsupport::TempPc& pc, const Layout& layout) {
   return scenario;
 }
 
-// Writes the settings of the home directory and starts a program there.
-std::unique_ptr<platform::Services> StartInHome(const testsupport::TempPc& pc) {
-  std::string settings = std::string(kHomeDir) + "\r\nC:\\DOS\r\n1\r\n640\r\n";
+// The list of the baits' paths the checker leaves, each bait in directory.
+std::string BaitList(std::string_view directory) {
+  std::string list;
   for (const char* name : kBaitNames) {
-    settings += std::string(name) + ",100\r\n";
+    list += std::string(directory) + "\\" + name + "\r\n";
   }
-  pc.WriteHostFile("C/GUARD/HOME/FILELIST.INI", settings);
+  return list;
+}
+
+// Writes the list of the home directory's baits and starts a program there.
+std::unique_ptr<platform::Services> StartInHome(const testsupport::TempPc& pc) {
+  pc.WriteHostFile("C/GUARD/HOME/DISKLIST.SEC", BaitList(kHomeDir));
   return pc.Start(kHomeDir);
 }
 
@@ -358,9 +367,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, ChainFaults,
 // What stops the whole capture: nothing is left, an earlier capture neither.
 struct CaptureFailure {
   const char* name;
-  const char* homeDir;
-  bool unreadable;    // no sector of the drive reads
-  bool noFileSystem;  // the boot sector is all zeros
+  const char* homeDir;  // of every bait in the list; none: no list
+  bool unreadable;      // no sector of the drive reads
+  bool noFileSystem;    // the boot sector is all zeros
   int status;
 };
 
@@ -375,7 +384,8 @@ constexpr CaptureFailure kCaptureFailures[] = {
     {"HomeDirectoryIsAFile", "C:\\GUARD\\HOME\\BAIT1.COM", false, false,
      getbaits::kNoHomeDirectory},
     {"HomeDirectoryOnADriveWithoutSectors", "D:\\GUARD\\HOME", false, false, getbaits::kUnreadable},
-    {"HomeDirectoryWithoutDrive", "\\GUARD\\HOME", false, false, getbaits::kNoHomeDirectory},
+    {"HomeDirectoryWithoutDrive", "\\GUARD\\HOME", false, false, getbaits::kBadList},
+    {"NoList", nullptr, false, false, getbaits::kBadList},
 };
 
 class CaptureFailures : public ::testing::TestWithParam<CaptureFailure> {};
@@ -391,11 +401,9 @@ TEST_P(CaptureFailures, LeaveNoCaptureAtAll) {
   if (failure.unreadable) {
     sectors.MakeUnreadable();
   }
-  std::string settings = std::string(failure.homeDir) + "\r\nC:\\DOS\r\n1\r\n640\r\n";
-  for (const char* name : kBaitNames) {
-    settings += std::string(name) + ",100\r\n";
+  if (failure.homeDir != nullptr) {
+    pc.WriteHostFile("C/GUARD/HOME/DISKLIST.SEC", BaitList(failure.homeDir));
   }
-  pc.WriteHostFile("C/GUARD/HOME/FILELIST.INI", settings);
   pc.WriteHostFile("C/GUARD/HOME/DISKENT.SEC", "earlier");
   pc.WriteHostFile("C/GUARD/HOME/DISKIMG3.SEC", "earlier");
   const std::unique_ptr<platform::Services> services = pc.Start(kHomeDir);
@@ -410,6 +418,56 @@ TEST_P(CaptureFailures, LeaveNoCaptureAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, CaptureFailures, ::testing::ValuesIn(kCaptureFailures),
                          testsupport::CaseName());
+
+// Bait 5 named by a path with parts that DOS resolves: found where DOS
+// would find it, whichever way the path goes there.
+struct PathRow {
+  const char* name;
+  const char* bait5;
+  bool outer;  // resolves to C:\GUARD\OUTER.EXE, not the home directory's bait
+};
+
+std::ostream& operator<<(std::ostream& out, const PathRow& row) {
+  return out << row.name;
+}
+
+constexpr PathRow kPathRows[] = {
+    {"ParentAndBack", "C:\\GUARD\\HOME\\..\\HOME\\BAIT5.EXE", false},
+    {"DotsInPlace", "C:\\GUARD\\HOME\\.\\.\\BAIT5.EXE", false},
+    {"AboveTheRoot", "C:\\..\\..\\GUARD\\HOME\\BAIT5.EXE", false},
+    {"LowerCaseAndSlashes", "c:/guard/home/bait5.exe", false},
+    {"ParentDirectory", "C:\\GUARD\\HOME\\..\\OUTER.EXE", true},
+};
+
+class CapturePaths : public ::testing::TestWithParam<std::tuple<Layout, PathRow>> {};
+
+TEST_P(CapturePaths, FindTheBaitWhereDosDoes) {
+  const auto& [layout, row] = GetParam();
+  testsupport::TempPc pc;
+  const Scenario scenario = MakeScenario(pc, layout);
+  ImageSectors sectors(scenario.image, layout.sectorBytes);
+  std::string list = BaitList(kHomeDir);
+  list.replace(list.rfind("C:"), std::string::npos, std::string(row.bait5) + "\r\n");
+  pc.WriteHostFile("C/GUARD/HOME/DISKLIST.SEC", list);
+  const std::unique_ptr<platform::Services> services = pc.Start(kHomeDir);
+
+  EXPECT_EQ(getbaits::CaptureBaits(*services, sectors), getbaits::kWritten);
+
+  const std::string entries = CaptureFile(pc, "DISKENT.SEC");
+  ASSERT_EQ(entries.size(), 160u);
+  EXPECT_EQ(entries.substr(128, 11), row.outer ? "OUTER   EXE" : "BAIT5   EXE");
+  EXPECT_EQ(CaptureFile(pc, "DISKIMG5.SEC"), row.outer ? scenario.outer : *scenario.baits[4]);
+  EXPECT_EQ(CaptureFile(pc, "DISKIMG1.SEC"), *scenario.baits[0]);
+}
+
+std::string PathRowName(const testing::TestParamInfo<std::tuple<Layout, PathRow>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CapturePaths,
+                         ::testing::Combine(::testing::Values(kLayouts[0], kLayouts[3]),
+                                            ::testing::ValuesIn(kPathRows)),
+                         PathRowName);
 
 // An end mark where the deleted BAIT3.COM was: the entries after it, the
 // live BAIT3.COM and BAIT5.EXE among them, are no longer part of the

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "getbaits/bait_list.h"
+#include "getbaits/bait_path.h"
 #include "getbaits/fat_reader.h"
 #include "getbaits/fat_volume.h"
-#include "getbaits/home_path.h"
 #include "support/case_name.h"
 
 namespace {
@@ -160,55 +161,154 @@ TEST_P(EntryNames, TakeTheEntryForm) {
   const NameCase& c = GetParam();
   getbaits::EntryName field;
   ASSERT_EQ(getbaits::EntryNameOf(c.given, field), c.field != nullptr);
-  if (c.field != nullptr) {
-    EXPECT_EQ(std::string(field.begin(), field.end()), c.field);
-  }
+  // A refused name leaves a field no entry in use bears, never the part of
+  // it that fitted ("BAIT1   COM" of "BAIT1.COMX").
+  EXPECT_EQ(std::string(field.begin(), field.end()),
+            c.field != nullptr ? std::string(c.field) : std::string(11, '\0'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EntryNames, ::testing::ValuesIn(kNameCases),
                          testsupport::CaseName());
 
-struct HomeCase {
+struct PathCase {
   const char* name;
   std::string_view path;
   int drive;  // -1: refused
+  std::string_view directory;
   std::vector<std::string> directories;
+  std::string_view file;
 };
 
-std::ostream& operator<<(std::ostream& out, const HomeCase& c) {
+std::ostream& operator<<(std::ostream& out, const PathCase& c) {
   return out << c.name;
 }
 
-const HomeCase kHomeCases[] = {
-    {"TwoLevels", "C:\\GUARD\\HOME", 2, {"GUARD      ", "HOME       "}},
-    {"ForwardSlashesAndLowerCase", "d:/guard/", 3, {"GUARD      "}},
-    {"Root", "C:\\", 2, {}},
-    {"DotPassedOver", "C:\\.\\GUARD", 2, {"GUARD      "}},
-    {"NoRoot", "C:GUARD", -1, {}},
-    {"NoDrive", "\\GUARD", -1, {}},
-    {"DotDot", "C:\\GUARD\\..\\GUARD", -1, {}},
-    {"LongName", "C:\\GUARDIANSHIP", -1, {}},
+// A path of 264 characters, past what is kept.
+const std::string kTooLong = [] {
+  std::string path = "C:";
+  for (int i = 0; i < 29; ++i) {
+    path += "\\ABCDEFGH";
+  }
+  return path + "\\BAIT1.COM";
+}();
+
+const PathCase kPathCases[] = {
+    {"TwoLevels",
+     "C:\\GUARD\\HOME\\BAIT1.COM",
+     2,
+     "C:\\GUARD\\HOME",
+     {"GUARD      ", "HOME       "},
+     "BAIT1.COM"},
+    {"ForwardSlashesAndLowerCase",
+     "d:/guard/bait1.com",
+     3,
+     "D:\\guard",
+     {"GUARD      "},
+     "bait1.com"},
+    {"InTheRoot", "C:\\BAIT1.COM", 2, "C:\\", {}, "BAIT1.COM"},
+    {"DotsStayWhereTheyAre",
+     "C:\\GUARD\\.\\.\\BAIT5.EXE",
+     2,
+     "C:\\GUARD",
+     {"GUARD      "},
+     "BAIT5.EXE"},
+    {"ParentAndBack",
+     "C:\\GUARD\\..\\GUARD\\BAIT5.EXE",
+     2,
+     "C:\\GUARD",
+     {"GUARD      "},
+     "BAIT5.EXE"},
+    {"ParentOfTwo", "C:\\GUARD\\HOME\\..\\..\\BAIT5.EXE", 2, "C:\\", {}, "BAIT5.EXE"},
+    {"NeverAboveTheRoot",
+     "C:\\..\\..\\GUARD\\BAIT5.EXE",
+     2,
+     "C:\\GUARD",
+     {"GUARD      "},
+     "BAIT5.EXE"},
+    {"DoubledSeparator", "C:\\GUARD\\\\BAIT5.EXE", 2, "C:\\GUARD", {"GUARD      "}, "BAIT5.EXE"},
+    {"NoRoot", "C:GUARD\\BAIT1.COM", -1, {}, {}, {}},
+    {"NoDrive", "\\GUARD\\BAIT1.COM", -1, {}, {}, {}},
+    {"NoFileName", "C:\\GUARD\\", -1, {}, {}, {}},
+    {"EndsInParent", "C:\\GUARD\\..", -1, {}, {}, {}},
+    {"EndsInDot", "C:\\GUARD\\.", -1, {}, {}, {}},
+    // The host's own names need no 8.3 form; the FAT walk finds no entry for them.
+    {"LongNamesKept",
+     "C:\\GUARDIANSHIP\\BAIT1.COMMAND",
+     2,
+     "C:\\GUARDIANSHIP",
+     {std::string(11, '\0')},
+     "BAIT1.COMMAND"},
+    {"LongerThanKept", kTooLong, -1, {}, {}, {}},
 };
 
-class HomePaths : public ::testing::TestWithParam<HomeCase> {};
+class BaitPaths : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(HomePaths, GiveTheDriveAndTheDirectoriesToWalk) {
-  const HomeCase& c = GetParam();
-  getbaits::HomePath home;
-  ASSERT_EQ(getbaits::ParseHomePath(c.path, home), c.drive >= 0);
+TEST_P(BaitPaths, ResolveAsDosDoes) {
+  const PathCase& c = GetParam();
+  getbaits::BaitPath path;
+  ASSERT_EQ(path.Resolve(c.path), c.drive >= 0);
   if (c.drive < 0) {
     return;
   }
-  EXPECT_EQ(home.drive, c.drive);
+  EXPECT_EQ(path.Drive(), c.drive);
+  EXPECT_EQ(path.Directory(), c.directory);
+  EXPECT_EQ(path.Name(), c.file);
   std::vector<std::string> walked;
   getbaits::EntryName name;
-  for (std::string_view rest = home.directories; getbaits::TakeDirectory(rest, name);) {
+  for (std::string_view rest = path.Directories(); getbaits::TakeDirectory(rest, name);) {
     walked.emplace_back(name.begin(), name.end());
   }
   EXPECT_EQ(walked, c.directories);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, HomePaths, ::testing::ValuesIn(kHomeCases),
+INSTANTIATE_TEST_SUITE_P(Paths, BaitPaths, ::testing::ValuesIn(kPathCases),
+                         testsupport::CaseName());
+
+struct ListCase {
+  const char* name;
+  std::string_view text;
+  bool taken;
+};
+
+std::ostream& operator<<(std::ostream& out, const ListCase& c) {
+  return out << c.name;
+}
+
+constexpr std::string_view kFiveLines =
+    "C:\\G\\B1.COM\r\nC:\\G\\B2.COM\r\nC:\\G\\B3.COM\r\nC:\\G\\B4.COM\r\nC:\\G\\..\\B5.EXE\r\n";
+
+const ListCase kListCases[] = {
+    {"FiveLines", kFiveLines, true},
+    {"FourLines", kFiveLines.substr(0, kFiveLines.size() - 16), false},
+    {"LastLineWithoutItsEnd", kFiveLines.substr(0, kFiveLines.size() - 2), false},
+    {"LinesEndedByLineFeedAlone",
+     "C:\\G\\B1.COM\nC:\\G\\B2.COM\nC:\\G\\B3.COM\nC:\\G\\B4.COM\nC:\\G\\B5.EXE\n", false},
+    {"ASixthLine",
+     "C:\\G\\B1.COM\r\nC:\\G\\B2.COM\r\nC:\\G\\B3.COM\r\nC:\\G\\B4.COM\r\n"
+     "C:\\G\\B5.EXE\r\nC:\\G\\B6.EXE\r\n",
+     false},
+    {"AnEmptyLine", "C:\\G\\B1.COM\r\n\r\nC:\\G\\B3.COM\r\nC:\\G\\B4.COM\r\nC:\\G\\B5.EXE\r\n",
+     false},
+    {"ALineThatDoesNotResolve",
+     "C:\\G\\B1.COM\r\nC:\\G\\B2.COM\r\nG\\B3.COM\r\nC:\\G\\B4.COM\r\nC:\\G\\B5.EXE\r\n", false},
+    {"Empty", "", false},
+};
+
+class BaitLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(BaitLists, AreTakenOnlyWhole) {
+  const ListCase& c = GetParam();
+  getbaits::BaitPaths paths;
+  ASSERT_EQ(getbaits::ParseBaitList(c.text, paths), c.taken);
+  if (c.taken) {
+    EXPECT_EQ(paths[0].Directory(), "C:\\G");
+    EXPECT_EQ(paths[3].Name(), "B4.COM");
+    EXPECT_EQ(paths[4].Directory(), "C:\\");
+    EXPECT_EQ(paths[4].Name(), "B5.EXE");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BaitLists, ::testing::ValuesIn(kListCases),
                          testsupport::CaseName());
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "getbaits/bait_list.h"
+#include "getbaits/bait_path.h"
 #include "getbaits/capture_files.h"
 #include "getbaits/fat_reader.h"
 #include "getbaits/fat_volume.h"
-#include "getbaits/home_path.h"
-#include "host/settings_file.h"
 
 namespace getbaits {
 namespace {
@@ -22,6 +22,9 @@ constexpr std::size_t kSizeOffset = 28;
 // more than a sector is ever held.
 char sectorBuffer[kLargestSector];
 char fatBuffer[kLargestSector];
+
+// The baits' paths, from DISKLIST.SEC.
+BaitPaths paths;
 
 void WriteLine(platform::Services& pc, std::string_view text) {
   pc.WriteStandardOutput("GETBAITS: ");
@@ -37,15 +40,13 @@ std::uint32_t SizeOf(const DirectoryEntry& entry) {
   return size;
 }
 
-void NoClearing(platform::Services&) {}
-
 // The baits from a drive the host keeps as a folder, through the host's
 // reads that pass its libraries by.
 int CaptureDirect(platform::Services& pc, platform::SectorReads& sectors, BaitEntries& entries) {
   for (std::size_t bait = 0; bait < kBaitCount; ++bait) {
     DirectoryEntry entry{};
     const platform::DosError opened =
-        sectors.OpenDirectFile(host::settings.homeDir, host::settings.bait[bait].name, entry);
+        sectors.OpenDirectFile(paths[bait].Directory(), paths[bait].Name(), entry);
     if (opened == platform::kInvalidFunction) {
       return bait == 0 ? kNoDirectFiles : kUnreadable;
     }
@@ -79,12 +80,13 @@ int CaptureDirect(platform::Services& pc, platform::SectorReads& sectors, BaitEn
   return kWritten;
 }
 
-// Takes the entry of each bait the home directory holds as a file.
+// Takes the entry of each bait of one directory that it holds as a file.
 class BaitFinder final : public EntryVisitor {
  public:
-  explicit BaitFinder(BaitEntries& entries) : entries_(entries) {
+  BaitFinder(BaitEntries& entries, const std::array<bool, kBaitCount>& wanted)
+      : entries_(entries), wanted_(wanted) {
     for (std::size_t bait = 0; bait < kBaitCount; ++bait) {
-      named_[bait] = EntryNameOf(host::settings.bait[bait].name, names_[bait]);
+      static_cast<void>(EntryNameOf(paths[bait].Name(), names_[bait]));  // if none, found nowhere
     }
   }
   bool Visit(const DirectoryEntry& entry) override {
@@ -92,7 +94,7 @@ class BaitFinder final : public EntryVisitor {
       return false;
     }
     for (std::size_t bait = 0; bait < kBaitCount; ++bait) {
-      if (named_[bait] && !found_[bait] && HasName(entry, names_[bait])) {
+      if (wanted_[bait] && !found_[bait] && HasName(entry, names_[bait])) {
         entries_[bait] = entry;
         found_[bait] = true;
       }
@@ -103,8 +105,8 @@ class BaitFinder final : public EntryVisitor {
 
  private:
   BaitEntries& entries_;
+  const std::array<bool, kBaitCount>& wanted_;
   std::array<EntryName, kBaitCount> names_{};
-  std::array<bool, kBaitCount> named_{};
   std::array<bool, kBaitCount> found_{};
 };
 
@@ -112,28 +114,25 @@ int StatusOf(Walk walk) {
   return walk == Walk::kUnreadable ? kUnreadable : kNoHomeDirectory;
 }
 
-// The baits from the FAT volume of the home directory's drive.
-int CaptureFromFat(platform::Services& pc, platform::SectorReads& sectors, BaitEntries& entries) {
-  HomePath home;
-  if (!ParseHomePath(host::settings.homeDir, home)) {
-    return kNoHomeDirectory;
-  }
-  if (sectors.ReadLogicalSectors(home.drive, 0, 1, sectorBuffer) != platform::kNoError) {
+// The baits of one directory, those wanted, from the FAT volume of its drive.
+int CaptureDirectory(platform::Services& pc, platform::SectorReads& sectors, const BaitPath& path,
+                     const std::array<bool, kBaitCount>& wanted, BaitEntries& entries) {
+  if (sectors.ReadLogicalSectors(path.Drive(), 0, 1, sectorBuffer) != platform::kNoError) {
     return kUnreadable;
   }
   FatVolume volume;
   if (!ParseBootSector(sectorBuffer, volume)) {
     return kNotFat;
   }
-  FatReader reader(sectors, home.drive, volume, sectorBuffer, fatBuffer);
+  FatReader reader(sectors, path.Drive(), volume, sectorBuffer, fatBuffer);
   FatReader::Directory directory = FatReader::kRoot;
   EntryName name;
-  for (std::string_view rest = home.directories; TakeDirectory(rest, name);) {
+  for (std::string_view rest = path.Directories(); TakeDirectory(rest, name);) {
     if (const Walk walk = reader.FindDirectory(directory, name, directory); walk != Walk::kDone) {
       return StatusOf(walk);
     }
   }
-  BaitFinder finder(entries);
+  BaitFinder finder(entries, wanted);
   if (const Walk walk = reader.ForEachEntry(directory, finder); walk != Walk::kDone) {
     return StatusOf(walk);
   }
@@ -150,6 +149,27 @@ int CaptureFromFat(platform::Services& pc, platform::SectorReads& sectors, BaitE
   return kWritten;
 }
 
+// The baits from the FAT volumes of their drives, those of one directory
+// found in a single walk.
+int CaptureFromFat(platform::Services& pc, platform::SectorReads& sectors, BaitEntries& entries) {
+  std::array<bool, kBaitCount> done{};
+  for (std::size_t bait = 0; bait < kBaitCount; ++bait) {
+    if (done[bait]) {
+      continue;
+    }
+    std::array<bool, kBaitCount> wanted{};
+    for (std::size_t other = bait; other < kBaitCount; ++other) {
+      wanted[other] = paths[other].Directory() == paths[bait].Directory();
+      done[other] = done[other] || wanted[other];
+    }
+    if (const int status = CaptureDirectory(pc, sectors, paths[bait], wanted, entries);
+        status != kWritten) {
+      return status;
+    }
+  }
+  return kWritten;
+}
+
 }  // namespace
 
 int CaptureBaits(platform::Services& pc, platform::SectorReads& sectors) {
@@ -160,10 +180,12 @@ int CaptureBaits(platform::Services& pc, platform::SectorReads& sectors) {
   }
   // What DOS still holds in its buffers would be missing from the sectors.
   sectors.FlushBuffers();
-  host::ReadSettings(pc, NoClearing);
 
   BaitEntries entries{};
-  int status = CaptureDirect(pc, sectors, entries);
+  int status = kBadList;
+  if (ReadBaitList(pc, fatBuffer, kLargestSector, paths)) {
+    status = CaptureDirect(pc, sectors, entries);
+  }
   if (status == kNoDirectFiles) {
     status = CaptureFromFat(pc, sectors, entries);
   }
@@ -175,10 +197,11 @@ int CaptureBaits(platform::Services& pc, platform::SectorReads& sectors) {
   }
   constexpr std::string_view kLines[] = {
       "bait entries written to DISKENT.SEC, their bytes to DISKIMGn.SEC",
-      "the home directory's drive cannot be read; no capture written",
-      "the home directory's drive holds no FAT file system; no capture written",
-      "the home directory cannot be reached on its drive; no capture written",
+      "a bait's drive cannot be read; no capture written",
+      "a bait's drive holds no FAT file system; no capture written",
+      "a bait's directory cannot be reached on its drive; no capture written",
       "a capture file cannot be written; no capture written",
+      "DISKLIST.SEC is missing or malformed; no capture written",
   };
   WriteLine(pc, kLines[status]);
   return status;

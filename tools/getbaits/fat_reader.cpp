@@ -41,10 +41,14 @@ bool EntryNameOf(std::string_view name, EntryName& field) {
       at = end;
       end = field.size();
     } else if (c == '.' || at == end) {
-      return false;
+      at = 0;
+      break;
     } else {
       field[at++] = Upper(c);
     }
+  }
+  if (at == 0) {
+    field.fill('\0');
   }
   return at != 0;
 }
@@ -70,9 +74,9 @@ FatReader::FatReader(platform::SectorReads& sectors, std::uint8_t drive, const F
       sector_(sectorBuffer),
       fatSector_(fatBuffer) {}
 
-bool FatReader::ReadSector(std::uint32_t sector, char* buffer) {
-  return sector < volume_.totalSectors &&
-         sectors_.ReadLogicalSectors(drive_, sector, 1, buffer) == platform::kNoError;
+bool FatReader::ReadSectors(std::uint32_t first, std::uint16_t count, char* buffer) {
+  return first < volume_.totalSectors && count <= volume_.totalSectors - first &&
+         sectors_.ReadLogicalSectors(drive_, first, count, buffer) == platform::kNoError;
 }
 
 bool FatReader::FatByte(std::uint32_t offset, std::uint8_t& byte) {
@@ -82,7 +86,7 @@ bool FatReader::FatByte(std::uint32_t offset, std::uint8_t& byte) {
   }
   if (fatSectorHeld_ != sector) {
     fatSectorHeld_ = 0xFFFFFFFF;
-    if (!ReadSector(volume_.fatStart + sector, fatSector_)) {
+    if (!ReadSectors(volume_.fatStart + sector, 1, fatSector_)) {
       return false;
     }
     fatSectorHeld_ = sector;
@@ -146,7 +150,7 @@ Walk FatReader::ForEachEntry(Directory directory, EntryVisitor& visitor) {
     if (!fixedRoot) {
       sector = FirstSectorOf(cluster) + sectorInCluster;
     }
-    if (!ReadSector(sector, sector_)) {
+    if (!ReadSectors(sector, 1, sector_)) {
       return Walk::kUnreadable;
     }
     for (std::uint16_t at = 0; at < volume_.bytesPerSector && entriesLeft > 0;
@@ -245,16 +249,25 @@ Walk FatReader::ReadFile(const DirectoryEntry& entry, ByteSink& sink) {
     if (!IsDataCluster(cluster)) {
       return Walk::kBroken;
     }
-    for (std::uint16_t i = 0; i < volume_.sectorsPerCluster && left > 0; ++i) {
-      if (!ReadSector(FirstSectorOf(cluster) + i, sector_)) {
+    // As many of the cluster's sectors at a time as the buffer holds: each
+    // read is a call into DOS or the BIOS, slow on a slow PC.
+    const std::uint16_t most = kLargestSector / volume_.bytesPerSector;
+    for (std::uint16_t i = 0; i < volume_.sectorsPerCluster && left > 0;) {
+      std::uint16_t run = static_cast<std::uint16_t>(volume_.sectorsPerCluster - i);
+      run = run < most ? run : most;
+      const std::uint32_t runBytes = static_cast<std::uint32_t>(run) * volume_.bytesPerSector;
+      const std::uint16_t count = static_cast<std::uint16_t>(left < runBytes ? left : runBytes);
+      // Only the sectors the bytes left need.
+      run =
+          static_cast<std::uint16_t>((count + volume_.bytesPerSector - 1) / volume_.bytesPerSector);
+      if (!ReadSectors(FirstSectorOf(cluster) + i, run, sector_)) {
         return Walk::kUnreadable;
       }
-      const std::uint16_t count =
-          left < volume_.bytesPerSector ? static_cast<std::uint16_t>(left) : volume_.bytesPerSector;
       if (!sink.Take(sector_, count)) {
         return Walk::kSinkRefused;
       }
       left -= count;
+      i = static_cast<std::uint16_t>(i + run);
     }
     const Walk step = NextCluster(cluster, cluster);
     if (step != Walk::kDone) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Reads directories and files of a FAT volume through a drive's logical
-// sectors, past DOS's own file services: a sector at a time, and one sector
-// of the FAT kept.
+// sectors, past DOS's own file services: a file's sectors several at a
+// time, a directory's one at a time, and one sector of the FAT kept.
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,8 @@ using EntryName = std::array<char, 11>;
 
 // Puts name in the form of an entry's name field: 8 then 3 characters, upper
 // case, filled with spaces. False for a name that has no such form (empty,
-// a part too long, a second dot).
+// a part too long, a second dot), which gets a field of zeros: no entry in
+// use bears that name.
 bool EntryNameOf(std::string_view name, EntryName& field);
 
 // Whether an entry bears the name (in entry form), ignoring the case of a
@@ -78,7 +79,8 @@ class FatReader {
   Walk ReadFile(const DirectoryEntry& entry, ByteSink& sink);
 
  private:
-  bool ReadSector(std::uint32_t sector, char* buffer);
+  // count sectors from first, all within the volume.
+  bool ReadSectors(std::uint32_t first, std::uint16_t count, char* buffer);
   // The FAT's byte at offset, through the one FAT sector kept.
   bool FatByte(std::uint32_t offset, std::uint8_t& byte);
   // The FAT entry of cluster: kDone with next set to the following cluster,

@@ -27,7 +27,7 @@ void SetTransferArea(void* area) {
 
 }  // namespace
 
-DosResult<Handle> DosServices::Open(std::string_view path, Access access) {
+DosResult<Handle> DosFileServices::Open(std::string_view path, Access access) {
   const AscizName name(path);
   if (!name.Fits()) {
     return {0, kPathNotFound};
@@ -35,7 +35,7 @@ DosResult<Handle> DosServices::Open(std::string_view path, Access access) {
   return Answer(Dos(0x3D00 | static_cast<std::uint8_t>(access), 0, 0, Near(name.Text())));
 }
 
-DosResult<Handle> DosServices::Create(std::string_view path) {
+DosResult<Handle> DosFileServices::Create(std::string_view path) {
   const AscizName name(path);
   if (!name.Fits()) {
     return {0, kPathNotFound};
@@ -43,15 +43,17 @@ DosResult<Handle> DosServices::Create(std::string_view path) {
   return Answer(Dos(0x3C00, 0, 0, Near(name.Text())));
 }
 
-DosResult<std::uint16_t> DosServices::Read(Handle handle, char* buffer, std::uint16_t count) {
+DosResult<std::uint16_t> DosFileServices::Read(Handle handle, char* buffer, std::uint16_t count) {
   return Answer(Dos(0x3F00, handle, count, Near(buffer)));
 }
 
-DosResult<std::uint16_t> DosServices::Write(Handle handle, const char* bytes, std::uint16_t count) {
+DosResult<std::uint16_t> DosFileServices::Write(Handle handle, const char* bytes,
+                                                std::uint16_t count) {
   return Answer(Dos(0x4000, handle, count, Near(bytes)));
 }
 
-DosResult<std::uint32_t> DosServices::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
+DosResult<std::uint32_t> DosFileServices::Seek(Handle handle, std::int32_t offset,
+                                               SeekOrigin origin) {
   const auto distance = static_cast<std::uint32_t>(offset);
   const Registers registers =
       Dos(0x4200 | static_cast<std::uint8_t>(origin), handle,
@@ -62,11 +64,11 @@ DosResult<std::uint32_t> DosServices::Seek(Handle handle, std::int32_t offset, S
   return {(static_cast<std::uint32_t>(registers.dx) << 16) | registers.ax, kNoError};
 }
 
-DosError DosServices::Close(Handle handle) {
+DosError DosFileServices::Close(Handle handle) {
   return ErrorOf(Dos(0x3E00, handle));
 }
 
-DosError DosServices::Delete(std::string_view path) {
+DosError DosFileServices::Delete(std::string_view path) {
   const AscizName name(path);
   if (!name.Fits()) {
     return kPathNotFound;

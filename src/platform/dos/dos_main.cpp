@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/dos/dos_runtime.h"
-#include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/program_entry.h"
 
@@ -28,8 +27,5 @@ extern "C" [[noreturn]] void DosStart() {
   const std::uint32_t limit = given < kSegmentBytes ? given : kSegmentBytes;
   freeStore.Reset(__heap_start, reinterpret_cast<char*>(static_cast<std::uintptr_t>(limit)));
 
-  DosServices services;
-  SetRuntimeServices(services);
-  const int status = EnterProgram(services);
-  services.Exit(static_cast<std::uint8_t>(status));
+  StartProgram();
 }

@@ -92,7 +92,7 @@ void SetHandler(std::uint8_t number, void (*handler)()) {
 
 }  // namespace
 
-DosServices::DosServices() {
+void DosFileServices::TakeOverProcess() {
   SetHandler(0x23, &IgnoreControlC);
   SetHandler(0x24, &FailCriticalError);
   // IOCTL get device information (AX=4400h): bit 7 a device, bit 0 the
@@ -167,7 +167,7 @@ std::optional<std::string> DosServices::Environment(std::string_view name) {
   return std::nullopt;
 }
 
-std::string DosServices::CommandTail() {
+std::string DosFileServices::CommandTail() {
   const std::uint16_t segment = ProgramSegment();
   std::size_t length = FarByte(segment, kCommandTail);
   if (length > kLongestTail) {
@@ -180,13 +180,13 @@ std::string DosServices::CommandTail() {
   return tail;
 }
 
-void DosServices::Exit(std::uint8_t status) {
+void DosFileServices::Exit(std::uint8_t status) {
   Dos(0x4C00 | status);
   for (;;) {
   }
 }
 
-void DosServices::WriteStandardOutput(std::string_view bytes) {
+void DosFileServices::WriteStandardOutput(std::string_view bytes) {
   // Handle 1 (AH=40h); a redirection of standard output takes the bytes. A
   // write of nothing would cut a redirected file at its position.
   if (bytes.empty()) {

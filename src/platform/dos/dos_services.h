@@ -14,11 +14,17 @@
 
 namespace platform::dos {
 
-class DosServices final : public Services {
+// The part of the services a tool that needs few calls gets (GETBAITS): the
+// file calls, standard output, the command tail and the exit. Every other
+// call answers as DOS does for a function it does not know, so that such a
+// tool links none of their code.
+class DosFileServices : public Services {
  public:
   // Takes over the process: Ctrl-C ignored, critical errors failing the call
-  // that met them, and the state of the standard handles as they were at start.
-  DosServices();
+  // that met them, and the state of the standard handles as they were at
+  // start. Apart from the building, which sets nothing, so that a program
+  // with the whole services keeps no table of this part's calls.
+  void TakeOverProcess();
 
   DosResult<Handle> Open(std::string_view path, Access access) override;
   DosResult<Handle> Create(std::string_view path) override;
@@ -27,6 +33,43 @@ class DosServices final : public Services {
   DosResult<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin) override;
   [[nodiscard]] DosError Close(Handle handle) override;
   [[nodiscard]] DosError Delete(std::string_view path) override;
+  std::string CommandTail() override;
+  [[noreturn]] void Exit(std::uint8_t status) override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  bool StandardInputIsConsole() override { return inputIsConsole_; }
+  bool StandardOutputIsConsole() override { return outputIsConsole_; }
+  void SetTextAttribute(std::uint8_t attribute) override { textAttribute_ = attribute; }
+
+  DosResult<FoundFile> FindFirst(std::string_view, std::uint8_t) override {
+    return {{}, kInvalidFunction};
+  }
+  DosResult<FoundFile> FindNext() override { return {{}, kInvalidFunction}; }
+  [[nodiscard]] DosError SetCurrentDirectory(std::string_view) override { return kInvalidFunction; }
+  std::uint8_t CurrentDrive() override { return 0; }
+  bool DriveExists(std::uint8_t) override { return false; }
+  [[nodiscard]] DosError ExtendedError() override { return kInvalidFunction; }
+  DosResult<std::uint8_t> Execute(std::string_view, std::string_view) override {
+    return {0, kInvalidFunction};
+  }
+  std::optional<std::string> Environment(std::string_view) override { return std::nullopt; }
+  std::optional<std::uint8_t> ReadStandardInput() override { return std::nullopt; }
+  void PutCell(int, int, Cell) override {}
+  Cell GetCell(int, int) override { return {}; }
+  void SetCursor(int, int) override {}
+  std::optional<KeyCode> TakeKey() override { return std::nullopt; }
+  KeyCode WaitKey() override { return 0; }
+  void WaitTicks(std::uint32_t) override {}
+  std::uint16_t ConventionalMemoryKb() override { return 0; }
+
+ protected:
+  bool inputIsConsole_ = false;
+  bool outputIsConsole_ = false;
+  std::uint8_t textAttribute_ = 0x07;
+};
+
+// The services of every other program: the checker, DEBUG, BWSETUP, GETPART.
+class DosServices final : public DosFileServices {
+ public:
   DosResult<FoundFile> FindFirst(std::string_view pattern, std::uint8_t attributes) override;
   DosResult<FoundFile> FindNext() override;
   [[nodiscard]] DosError SetCurrentDirectory(std::string_view path) override;
@@ -43,19 +86,12 @@ class DosServices final : public Services {
 
   DosResult<std::uint8_t> Execute(std::string_view program, std::string_view tail) override;
   std::optional<std::string> Environment(std::string_view name) override;
-  std::string CommandTail() override;
-  [[noreturn]] void Exit(std::uint8_t status) override;
-
-  void WriteStandardOutput(std::string_view bytes) override;
-  bool StandardInputIsConsole() override { return inputIsConsole_; }
-  bool StandardOutputIsConsole() override { return outputIsConsole_; }
   std::optional<std::uint8_t> ReadStandardInput() override;
 
   void PutCell(int row, int column, Cell cell) override;
   void FillCells(int row, int column, int count, Cell cell) override;
   Cell GetCell(int row, int column) override;
   void SetCursor(int row, int column) override;
-  void SetTextAttribute(std::uint8_t attribute) override { textAttribute_ = attribute; }
 
   std::optional<KeyCode> TakeKey() override;
   KeyCode WaitKey() override;
@@ -96,9 +132,6 @@ class DosServices final : public Services {
   // The control block of the search FcbFindFirst began; DOS keeps its place in it.
   std::uint8_t fcb_[37]{};
   FcbEntry fcbEntry_{};
-  bool inputIsConsole_ = false;
-  bool outputIsConsole_ = false;
-  std::uint8_t textAttribute_ = 0x07;
 };
 
 }  // namespace platform::dos

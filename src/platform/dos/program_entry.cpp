@@ -7,8 +7,9 @@
 
 namespace platform::dos {
 
-int EnterProgram(DosServices& pc) {
-  return ProgramMain(pc);
+void StartProgram() {
+  DosServices services;
+  RunProgram(services, [&] { return ProgramMain(services); });
 }
 
 }  // namespace platform::dos

@@ -13,8 +13,9 @@ constinit DosSectorReads sectorReads;
 
 }  // namespace
 
-int EnterProgram(DosServices& pc) {
-  return ProgramMain(pc, sectorReads);
+void StartProgram() {
+  DosServices services;
+  RunProgram(services, [&] { return ProgramMain(services, sectorReads); });
 }
 
 }  // namespace platform::dos
