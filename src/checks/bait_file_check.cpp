@@ -77,7 +77,8 @@ bool SameOnDisk(platform::Services& pc, std::string& entries, std::string_view s
 
 }  // namespace
 
-void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck beforeAllClear) {
+void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck beforeAllClear,
+                    PastDos pastDosRead) {
   console::ClearScreen(pc);
   // The slot files are read before any bait file is.
   const std::string heads = host::ReadHead(pc, fingerprints::HomePath(fingerprints::kHeadSlotsFile),
@@ -87,7 +88,7 @@ void CheckBaitFiles(platform::Services& pc, std::string_view label, Recheck befo
   const std::string entries = host::ReadHead(
       pc, fingerprints::HomePath(fingerprints::kEntrySlotsFile), fingerprints::kEntryFileBytes);
   console::SectionBanner(pc, label);
-  const bool pastDos = HomeDriveProtected();
+  const bool pastDos = pastDosRead == PastDos::kWhereProtected && HomeDriveProtected();
   std::string onDisk = pastDos ? fingerprints::CaptureBaitsOnDisk(pc) : std::string();
   for (int entry = 1; entry <= 5; ++entry) {
     const host::BaitEntry& bait = host::settings.bait[static_cast<std::size_t>(entry - 1)];

@@ -40,7 +40,7 @@ constexpr std::string_view kNoPartitionTable = "! No PARTITION Table Found: None
   checks::CheckMemorySize(pc);
   checks::CheckBootAndPartition(pc);
   checks::CheckProgramFiles(pc);
-  checks::CheckBaitFiles(pc, "BEFORE EXPOSURE");
+  checks::CheckBaitFiles(pc, "BEFORE EXPOSURE", nullptr, checks::PastDos::kSkipped);
   exposure::ExposeBaitFiles(pc);
   // The sectors are captured again behind the bait screen: a virus that
   // wrote one while a bait ran is caught before the all clear is drawn.

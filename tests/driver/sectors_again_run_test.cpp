@@ -106,9 +106,10 @@ TEST_P(SectorsAgainRun, EndsWithTheStatusOfWhatTheExposureDidToTheSectors) {
     EXPECT_EQ(commands[lastBait + 1], kDiskReader);
     EXPECT_EQ(commands[lastBait + 2], "DEBUG <GETBOOT.SCR >NUL");
     EXPECT_EQ(commands[lastBait + 3], "C:\\GUARD\\GETPART.EXE >NUL");
-    // Both bait checks read the baits past DOS, though the boot-sector walk
-    // before them left topDrive at 0.
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), kDiskReader), 2);
+    // The check after the exposure reads the baits past DOS, though the
+    // boot-sector walk before it left topDrive at 0; the one before leaves it
+    // to that one.
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), kDiskReader), 1);
   }
 }
 

@@ -9,9 +9,11 @@
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
-/* The deepest runs measured, /CREATE and a normal run with their captures
-   through DEBUG, used 1.9 KB of stack (1.7 KB while a program runs). */
-STACK_BYTES = 0x1000;
+/* The deepest run measured over every DOS test, a stack filled with a
+   pattern and looked at when each program ended, used 2,138 bytes (the
+   checker and BWSETUP); 3.25 KB leaves 1.2 KB of it to interrupt handlers
+   that are not ours, a resident virus's among them. */
+STACK_BYTES = 0xD00;
 SECTIONS {
   .text 0x100 : AT(0) {
     KEEP(*(.startup))
