@@ -324,14 +324,14 @@ constexpr ChainFault kChainFaults[] = {
      [](const auto&, const FatVolume& volume) { return BadMark(volume.type); }},
     {"EndsBeforeTheSize", 2,
      [](const auto&, const FatVolume& volume) { return EndMark(volume.type); }},
-    {"GoesOnPastTheSize", 3,
-     [](const auto& chain, const FatVolume&) { return chain.back() + 100; }},
+    // Inside the size: its fourth cluster is its first again.
+    {"LoopsBackInsideTheSize", 2, [](const auto& chain, const FatVolume&) { return chain[0]; }},
 };
 
 class ChainFaults : public ::testing::TestWithParam<std::tuple<Layout, ChainFault>> {};
 
-// A chain that cannot give the bait's bytes whole and alone gives no image;
-// its entry and the other baits stay.
+// A chain that cannot give the bait's bytes whole gives no image of them
+// (none, or other bytes); its entry and the other baits stay.
 TEST_P(ChainFaults, LeaveNoImageOfThatBait) {
   const auto& [layout, fault] = GetParam();
   testsupport::TempPc pc;
@@ -340,15 +340,13 @@ TEST_P(ChainFaults, LeaveNoImageOfThatBait) {
   ASSERT_EQ(chain.size(), 4u);
   SetFatEntry(scenario.image, scenario.volume, chain[fault.at],
               fault.value(chain, scenario.volume));
-  if (std::string_view(fault.name) == "GoesOnPastTheSize") {
-    SetFatEntry(scenario.image, scenario.volume, chain.back() + 100, EndMark(layout.type));
-  }
   ImageSectors sectors(scenario.image, layout.sectorBytes);
   const std::unique_ptr<platform::Services> services = StartInHome(pc);
 
   EXPECT_EQ(getbaits::CaptureBaits(*services, sectors), getbaits::kWritten);
 
-  EXPECT_FALSE(pc.HostFileExists("C/GUARD/HOME/DISKIMG2.SEC"));
+  EXPECT_TRUE(!pc.HostFileExists("C/GUARD/HOME/DISKIMG2.SEC") ||
+              CaptureFile(pc, "DISKIMG2.SEC") != *scenario.baits[1]);
   EXPECT_EQ(CaptureFile(pc, "DISKENT.SEC").substr(32, 9), "BAIT2   C");
   EXPECT_EQ(CaptureFile(pc, "DISKIMG1.SEC"), *scenario.baits[0]);
   EXPECT_EQ(CaptureFile(pc, "DISKIMG5.SEC"), *scenario.baits[4]);
@@ -363,6 +361,30 @@ INSTANTIATE_TEST_SUITE_P(Faults, ChainFaults,
                                                               kLayouts[3]),
                                             ::testing::ValuesIn(kChainFaults)),
                          ChainFaultName);
+
+class LongChain : public ::testing::TestWithParam<Layout> {};
+
+// A chain that goes on past the size, as DOSBox's COPY leaves one, gives the
+// bait's bytes up to its size: DOS reads no further.
+TEST_P(LongChain, GivesTheBytesUpToTheSize) {
+  testsupport::TempPc pc;
+  Scenario scenario = MakeScenario(pc, GetParam());
+  const std::vector<std::uint32_t> chain = ClustersOf(scenario.imagePath, "/GUARD/HOME/BAIT2.COM");
+  ASSERT_EQ(chain.size(), 4u);
+  const std::uint32_t spare = chain.back() + 100;
+  SetFatEntry(scenario.image, scenario.volume, chain.back(), spare);
+  SetFatEntry(scenario.image, scenario.volume, spare, EndMark(GetParam().type));
+  ImageSectors sectors(scenario.image, GetParam().sectorBytes);
+  const std::unique_ptr<platform::Services> services = StartInHome(pc);
+
+  EXPECT_EQ(getbaits::CaptureBaits(*services, sectors), getbaits::kWritten);
+
+  EXPECT_EQ(CaptureFile(pc, "DISKIMG2.SEC"), *scenario.baits[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongChain,
+                         ::testing::Values(kLayouts[0], kLayouts[1], kLayouts[3]),
+                         testsupport::CaseName());
 
 // What stops the whole capture: nothing is left, an earlier capture neither.
 struct CaptureFailure {

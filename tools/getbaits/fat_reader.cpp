@@ -269,13 +269,17 @@ Walk FatReader::ReadFile(const DirectoryEntry& entry, ByteSink& sink) {
       left -= count;
       i = static_cast<std::uint16_t>(i + run);
     }
+    // DOS reads a file no further than its size: clusters the chain goes on
+    // to past it (DOSBox's COPY leaves one) hold none of its bytes.
+    if (taken + 1 == clusters) {
+      break;
+    }
     const Walk step = NextCluster(cluster, cluster);
     if (step != Walk::kDone) {
       return step;
     }
-    // The chain must go on while bytes are left, and end with the last; a
-    // loop never ends, and so is caught here too.
-    if ((cluster == 0) != (taken + 1 == clusters)) {
+    // The chain must go on while bytes are left.
+    if (cluster == 0) {
       return Walk::kBroken;
     }
   }
