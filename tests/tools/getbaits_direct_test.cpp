@@ -134,6 +134,18 @@ const DirectCase kDirectCases[] = {
                         BaitList("C:\\GUARD", "C:\\GUARD\\..\\OTHER\\BAIT3.COM"));
      },
      0, Bait3::kAsWritten},
+    // A folder's host names: lower case, longer than 8.3, as a scratch
+    // folder's; the FAT walk would find none of them, the host finds them all.
+    {"BaitUnderAHostsLongName",
+     [](const testsupport::TempPc& pc) {
+       mkdir(pc.HostPath("C/tmp").c_str(), 0755);
+       mkdir(pc.HostPath("C/tmp/baitward-install-AbC123").c_str(), 0755);
+       rename(pc.HostPath("C/GUARD/BAIT3.COM").c_str(),
+              pc.HostPath("C/tmp/baitward-install-AbC123/BAIT3.COM").c_str());
+       pc.WriteHostFile("C/GUARD/DISKLIST.SEC",
+                        BaitList("C:\\GUARD", "C:\\tmp\\baitward-install-AbC123\\BAIT3.COM"));
+     },
+     0, Bait3::kAsWritten},
     {"NoList",
      [](const testsupport::TempPc& pc) { unlink(pc.HostPath("C/GUARD/DISKLIST.SEC").c_str()); }, 5,
      Bait3::kZeroEntry},
