@@ -171,6 +171,30 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
     PAUSE_TICKS = dosbox_scenarios.MeasurementsOnDosboxTest.PAUSE_TICKS
     PACKED_BYTES_AT_MOST = dosbox_scenarios.MeasurementsOnDosboxTest.PACKED_BYTES_AT_MOST
 
+    # GETBAITS, which a normal run on a protected home drive runs once, may
+    # make the run at most 1.5 s slower.
+    GETBAITS_TICKS_AT_MOST = 27
+
+    def test_getbaits_takes_at_most_one_and_a_half_seconds(self):
+        with tempfile.TemporaryDirectory(prefix='baitward-freedos-getbaits-') as work:
+            image = freedos_guard.guard_image(Path(work) / 'getbaits.img')
+            # The list the checker writes before it runs the tool.
+            image.write_file(f'{guard_disk.HOME}\\DISKLIST.SEC',
+                             ''.join(f'{guard_disk.HOME}\\{name}\r\n'
+                                     for name in guard_disk.BAIT_NAMES).encode('ascii'))
+            stamp = f'{freedos_pc.TOOLS_DIR}\\TICKS.COM'
+            result = freedos_pc.run_session(image, [image.path], Path(work) / 'run',
+                                            [f'CD {guard_disk.HOME}', stamp], 'GETBAITS.EXE',
+                                            after=[stamp])
+            self.assertTrue(result.finished, result.log)
+            self.assertEqual(result.status, 0, result.log)
+            self.assertIsNotNone(image.read_file(f'{guard_disk.HOME}\\DISKENT.SEC'))
+            ticks = struct.unpack('<II', image.read_file('C:\\OUT\\TICKS.BIN'))
+            elapsed = ticks[1] - ticks[0]
+            print(f'\nGETBAITS on FreeDOS: {elapsed} ticks ({elapsed / 18.2:.2f} s), '
+                  f'at most {self.GETBAITS_TICKS_AT_MOST}')
+            self.assertLessEqual(elapsed, self.GETBAITS_TICKS_AT_MOST)
+
     def test_the_checker_holds_at_most_41_kb_of_80_and_the_run_is_its_pauses(self):
         with tempfile.TemporaryDirectory(prefix='baitward-freedos-measure-') as work:
             baits = guard_disk.shipped_baits()
