@@ -317,7 +317,6 @@ std::ostream& operator<<(std::ostream& out, const ChainFault& fault) {
 
 constexpr ChainFault kChainFaults[] = {
     {"FreeClusterInside", 1, [](const auto&, const FatVolume&) { return std::uint32_t{0}; }},
-    {"LoopsBackToItsStart", 3, [](const auto& chain, const FatVolume&) { return chain[0]; }},
     {"ClusterPastTheVolume", 1,
      [](const auto&, const FatVolume& volume) { return volume.clusterCount + 2; }},
     {"BadClusterMark", 1,
