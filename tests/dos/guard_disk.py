@@ -29,6 +29,12 @@ def shipped_baits() -> dict[str, bytes]:
     return {name: (BUILD / 'guard' / name).read_bytes() for name in BAIT_NAMES}
 
 
+def bait_list(home: str = HOME) -> bytes:
+    """DISKLIST.SEC as the checker writes it before it runs GETBAITS: each
+    shipped bait's full path, one a line."""
+    return ''.join(f'{home}\\{name}\r\n' for name in BAIT_NAMES).encode('ascii')
+
+
 def command_stand_in() -> bytes:
     return EXIT_PROGRAM + b' COMMAND.COM stand-in: fingerprinted, never run. ' * 4
 

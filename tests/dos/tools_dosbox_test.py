@@ -265,9 +265,7 @@ class BaitCaptureOnDosboxTest(unittest.TestCase):
             (root / case.name).mkdir()
             drive = case.drive(root / case.name)
             # The list the checker writes before it runs the tool.
-            drive.write_file(f'{guard_disk.HOME}\\DISKLIST.SEC',
-                             ''.join(f'{guard_disk.HOME}\\{name}\r\n'
-                                     for name in BAIT_NAMES).encode('ascii'))
+            drive.write_file(f'{guard_disk.HOME}\\DISKLIST.SEC', guard_disk.bait_list())
             result = dosbox_pc.run_session(drive, root / case.name / 'session',
                                            guard_disk.session_setup(), GETBAITS)
             return case.name, (drive, result)

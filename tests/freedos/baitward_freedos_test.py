@@ -179,9 +179,7 @@ class MeasurementsOnFreedosTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix='baitward-freedos-getbaits-') as work:
             image = freedos_guard.guard_image(Path(work) / 'getbaits.img')
             # The list the checker writes before it runs the tool.
-            image.write_file(f'{guard_disk.HOME}\\DISKLIST.SEC',
-                             ''.join(f'{guard_disk.HOME}\\{name}\r\n'
-                                     for name in guard_disk.BAIT_NAMES).encode('ascii'))
+            image.write_file(f'{guard_disk.HOME}\\DISKLIST.SEC', guard_disk.bait_list())
             stamp = f'{freedos_pc.TOOLS_DIR}\\TICKS.COM'
             result = freedos_pc.run_session(image, [image.path], Path(work) / 'run',
                                             [f'CD {guard_disk.HOME}', stamp], 'GETBAITS.EXE',

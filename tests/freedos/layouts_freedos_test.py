@@ -128,9 +128,13 @@ class LayoutsOnFreedosTest(unittest.TestCase):
         def run_getbaits(case: Layout, name: str, base: BuiltLayout):
             built = base.copy_to(root / case.name / name)
             setup = freedos_guard.session_setup()
+            # The list the checker writes before it runs the tool.
+            built.drives['C'].write_file(f'{HOME}\\DISKLIST.SEC', guard_disk.bait_list())
             if name == 'getbaits_top':
                 letter = top_drive(built)
                 home_on(built, letter)
+                built.drives[letter].write_file(f'{letter}:\\GUARD\\DISKLIST.SEC',
+                                                guard_disk.bait_list(f'{letter}:\\GUARD'))
                 setup = [*setup, f'{letter}:', 'CD \\GUARD']
             cls.results[case.name, name] = (built, freedos_pc.run_session(
                 built.drives['C'], built.disks, root / case.name / f'{name}-session', setup,
